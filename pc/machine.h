@@ -1,0 +1,164 @@
+// The emulated PC: a virtual clock, a CPU's interrupt flag and data segment, 1 MiB of
+// real-mode memory, a VGA in text mode, the keyboard buffer, the BIOS timer tick, the DOS
+// and BIOS services the program calls, and an AdLib-compatible FM card.
+//
+// The program (intro/, player/) runs as native code and reaches this machine through the
+// functions of platform/, which forward to the machine made current by a MachineScope.
+// Everything is deterministic: the same program, configuration and key script give the same
+// port traffic, frames and samples, byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "frame.h"
+#include "platform/cpu.h"
+
+namespace pc {
+
+class Memory;
+class Vga;
+class Keyboard;
+class SoundCard;
+class Routines;
+
+// The machine stopped on something a real PC would have crashed on (a far call into
+// nothing, say). The message says what and where.
+class MachineFault : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct MachineConfig {
+    CostModel costs;
+    // Base port of the FM card, or none: then its ports read FFh and writes go nowhere.
+    std::optional<std::uint16_t> card_port = 0x388;
+};
+
+// A keystroke as the BIOS keyboard buffer holds it: scan code high, character low.
+using Keystroke = std::uint16_t;
+inline constexpr Keystroke KEY_SPACE = 0x3920;
+
+class Machine {
+  public:
+    explicit Machine(MachineConfig config = {});
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // --- Running a program ------------------------------------------------------------
+    // The segment where the program is loaded; its data segment at entry.
+    static constexpr std::uint16_t PROGRAM_SEGMENT = 0x1000;
+
+    // Makes host memory part of the program's image, so that far_address_of() and far
+    // memory reads at PROGRAM_SEGMENT reach it. Blocks are laid out one after another
+    // from offset 0100h, each on a 16-byte boundary, within one 64 KiB segment.
+    void map_program_data(std::span<std::uint8_t> block);
+    void map_program_data(std::span<const std::uint8_t> block);  // read-only
+
+    // Runs the program from its entry routine until it terminates through DOS (or returns,
+    // which DOS treats as return code 0). Result: the return code. Throws MachineFault.
+    int run_program(platform::Routine entry);
+
+    // --- Time and events --------------------------------------------------------------
+    Nanoseconds now() const;
+    const CostModel& costs() const;
+
+    // Called with every port write the program makes, at the time it is made.
+    using PortWriteListener = std::function<void(Nanoseconds, std::uint16_t, std::uint8_t)>;
+    void add_port_write_listener(PortWriteListener listener);
+
+    // Called once per frame, when its last displayed line has been drawn: the point at which
+    // a display shows it and a real-time host catches up with the wall clock. The listener
+    // may press keys (they arrive at the frame's time) or throw to stop the machine.
+    using FrameListener = std::function<void(const FrameSnapshot&)>;
+    void set_frame_listener(FrameListener listener);
+
+    // Called at least once per frame of virtual time while the program waits for a key,
+    // so a host can poll its own input.
+    // --- Keyboard -----------------------------------------------------------------------
+    // Puts a keystroke in the BIOS buffer now (dropped if 15 already wait).
+    void press_key(Keystroke key);
+    // Schedules a keystroke at a virtual time (times must not decrease).
+    void schedule_key(Nanoseconds when, Keystroke key);
+    // True while the program is blocked in the BIOS key read.
+    bool waiting_for_key() const;
+    // True when no scheduled keystroke is left to come.
+    bool key_script_done() const;
+
+    // --- What the program left behind ---------------------------------------------------
+    // Everything printed through DOS, as code-page-437 bytes.
+    const std::vector<std::uint8_t>& printed() const;
+
+    // The frame being drawn now, as it would be if drawing ended at this instant.
+    FrameSnapshot current_frame() const;
+
+    // --- Devices (for tests and front ends) ----------------------------------------------
+    Memory& memory();
+    Vga& vga();
+    Keyboard& keyboard();
+    SoundCard& sound_card();
+    Routines& routines();
+
+    // --- Timer tick ------------------------------------------------------------------------
+    // PIT channel 0: 1,193,182 Hz / 65,536 = 18.2065 Hz, one tick every 54,925,416 ns.
+    static constexpr std::int64_t PIT_HZ = 1'193'182;
+    static constexpr std::int64_t PIT_DIVISOR = 65'536;
+    Nanoseconds tick_time(std::int64_t k) const;  // k-th tick, k >= 1
+    std::int64_t ticks_delivered() const;
+
+    // --- The CPU, as the platform calls see it ---------------------------------------------
+    std::uint8_t port_in(std::uint16_t port);
+    void port_out(std::uint16_t port, std::uint8_t value);
+    void set_interrupt_flag(bool on);
+    bool interrupt_flag() const;
+    std::uint16_t data_segment() const;
+    void set_data_segment(std::uint16_t segment);
+    std::uint8_t far_read8(std::uint16_t segment, std::uint16_t offset);
+    void far_write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+    platform::FarAddress far_address_of(const void* object) const;
+    platform::FarAddress code_address(platform::Routine routine);
+    void far_call(platform::FarAddress routine);
+    void chain_interrupt(platform::FarAddress handler);
+
+    // BIOS and DOS services.
+    void bios_set_video_mode(std::uint8_t mode);
+    void bios_read_dac_block(std::uint8_t first, std::uint16_t count, std::uint8_t* buffer);
+    std::uint16_t bios_read_key();
+    void dos_print_string(const char* text);
+    [[noreturn]] void dos_terminate(std::uint8_t return_code);
+    platform::FarAddress dos_get_vector(std::uint8_t interrupt);
+    void dos_set_vector(std::uint8_t interrupt, platform::FarAddress handler);
+
+    // A platform call's point of service: a tick that has fallen due is delivered here
+    // while the interrupt flag is set and no interrupt is being handled.
+    void service_point();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Makes a machine the one that the platform functions reach, for the scope's lifetime.
+class MachineScope {
+  public:
+    explicit MachineScope(Machine& machine);
+    ~MachineScope();
+    MachineScope(const MachineScope&) = delete;
+    MachineScope& operator=(const MachineScope&) = delete;
+
+  private:
+    Machine* previous_;
+};
+
+// The machine that platform calls reach now; throws MachineFault when there is none.
+Machine& current_machine();
+
+}  // namespace pc
