@@ -16,8 +16,8 @@ inline constexpr Nanoseconds NS_PER_MS = 1'000'000;
 inline constexpr Nanoseconds NS_PER_SECOND = 1'000'000'000;
 
 struct CostModel {
-    Nanoseconds io_cycle = 1 * NS_PER_US;       // one ISA bus cycle, in or out
-    Nanoseconds service_call = 10 * NS_PER_US;  // entering and leaving a BIOS or DOS service
+    Nanoseconds io_cycle = 1 * NS_PER_US;      // one ISA bus cycle, in or out
+    Nanoseconds service_call = 10 * NS_PER_US; // entering and leaving a BIOS or DOS service
 };
 
 // The first instant at or after `t` of an event train whose k-th event falls at
@@ -26,4 +26,4 @@ Nanoseconds event_time(std::int64_t k, std::int64_t numerator, std::int64_t deno
 // The number of whole events of that train that have happened by time t.
 std::int64_t events_by(Nanoseconds t, std::int64_t numerator, std::int64_t denominator);
 
-}  // namespace pc
+} // namespace pc

@@ -1,27 +1,27 @@
 // One displayed frame of the VGA as a display front end draws it.
 #pragma once
 
+#include "clock.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "clock.h"
 
 namespace pc {
 
 inline constexpr int TEXT_COLUMNS = 80;
 inline constexpr int TEXT_ROWS = 25;
-inline constexpr int SCAN_LINES = 400;  // displayed lines of mode 3: 25 rows of 16
+inline constexpr int SCAN_LINES = 400; // displayed lines of mode 3: 25 rows of 16
 
 struct PaletteChange {
-    int line;            // first scan line (0-399) drawn with the new value
-    std::uint8_t index;  // attribute palette register 0-15
-    std::uint8_t value;  // its new 6-bit colour value
+    int line;           // first scan line (0-399) drawn with the new value
+    std::uint8_t index; // attribute palette register 0-15
+    std::uint8_t value; // its new 6-bit colour value
 };
 
 struct FrameSnapshot {
-    std::int64_t number = 0;  // frame 0 starts at power-on
-    Nanoseconds start = 0;    // time of the first pixel of line 0
+    std::int64_t number = 0; // frame 0 starts at power-on
+    Nanoseconds start = 0;   // time of the first pixel of line 0
     std::uint8_t video_mode = 3;
     // Visible page of text memory: 80x25 cells of character and attribute, row by row.
     std::array<std::uint8_t, TEXT_COLUMNS * TEXT_ROWS * 2> text{};
@@ -30,9 +30,9 @@ struct FrameSnapshot {
     // Attribute palette registers at line 0, then every change within the displayed lines.
     std::array<std::uint8_t, 16> palette{};
     std::vector<PaletteChange> palette_changes;
-    std::uint8_t mode_control = 0x0C;  // attribute register 10h: bit 3 blink enable
-    bool blink_on_phase = true;        // the half of the blink cycle that shows blinking text
-    bool cursor_visible = false;       // enabled in the CRTC and in its blink-on half
+    std::uint8_t mode_control = 0x0C; // attribute register 10h: bit 3 blink enable
+    bool blink_on_phase = true;       // the half of the blink cycle that shows blinking text
+    bool cursor_visible = false;      // enabled in the CRTC and in its blink-on half
     int cursor_row = 0;
     int cursor_column = 0;
     int cursor_start_line = 13;
@@ -42,4 +42,4 @@ struct FrameSnapshot {
     std::array<std::uint8_t, 16> palette_for_line(int y) const;
 };
 
-}  // namespace pc
+} // namespace pc

@@ -15,8 +15,8 @@ class Keyboard {
     static constexpr int CAPACITY = 15;
     explicit Keyboard(Memory& memory);
 
-    void reset();  // empty buffer, pointers at 001Eh, as after the BIOS start-up
-    bool push(std::uint16_t keystroke);  // false: buffer full, key dropped
+    void reset(); // empty buffer, pointers at 001Eh, as after the BIOS start-up
+    bool push(std::uint16_t keystroke); // false: buffer full, key dropped
     std::optional<std::uint16_t> pop();
     int count() const;
 
@@ -24,4 +24,4 @@ class Keyboard {
     Memory& memory_;
 };
 
-}  // namespace pc
+} // namespace pc

@@ -8,6 +8,10 @@
 // port traffic, frames and samples, byte for byte.
 #pragma once
 
+#include "clock.h"
+#include "frame.h"
+#include "platform/cpu.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,10 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "clock.h"
-#include "frame.h"
-#include "platform/cpu.h"
 
 namespace pc {
 
@@ -40,6 +40,8 @@ struct MachineConfig {
     CostModel costs;
     // Base port of the FM card, or none: then its ports read FFh and writes go nowhere.
     std::optional<std::uint16_t> card_port = 0x388;
+    // Further cards at other base ports (their writes are not passed to the synthesis).
+    std::vector<std::uint16_t> extra_card_ports;
 };
 
 // A keystroke as the BIOS keyboard buffer holds it: scan code high, character low.
@@ -61,7 +63,7 @@ class Machine {
     // memory reads at PROGRAM_SEGMENT reach it. Blocks are laid out one after another
     // from offset 0100h, each on a 16-byte boundary, within one 64 KiB segment.
     void map_program_data(std::span<std::uint8_t> block);
-    void map_program_data(std::span<const std::uint8_t> block);  // read-only
+    void map_program_data(std::span<const std::uint8_t> block); // read-only
 
     // Runs the program from its entry routine until it terminates through DOS (or returns,
     // which DOS treats as return code 0). Result: the return code. Throws MachineFault.
@@ -81,8 +83,6 @@ class Machine {
     using FrameListener = std::function<void(const FrameSnapshot&)>;
     void set_frame_listener(FrameListener listener);
 
-    // Called at least once per frame of virtual time while the program waits for a key,
-    // so a host can poll its own input.
     // --- Keyboard -----------------------------------------------------------------------
     // Puts a keystroke in the BIOS buffer now (dropped if 15 already wait).
     void press_key(Keystroke key);
@@ -104,14 +104,15 @@ class Machine {
     Memory& memory();
     Vga& vga();
     Keyboard& keyboard();
-    SoundCard& sound_card();
+    SoundCard& sound_card();                      // the card at card_port (or an absent one)
+    SoundCard* sound_card_at(std::uint16_t port); // the card whose base port this is
     Routines& routines();
 
     // --- Timer tick ------------------------------------------------------------------------
     // PIT channel 0: 1,193,182 Hz / 65,536 = 18.2065 Hz, one tick every 54,925,416 ns.
     static constexpr std::int64_t PIT_HZ = 1'193'182;
     static constexpr std::int64_t PIT_DIVISOR = 65'536;
-    Nanoseconds tick_time(std::int64_t k) const;  // k-th tick, k >= 1
+    Nanoseconds tick_time(std::int64_t k) const; // k-th tick, k >= 1
     std::int64_t ticks_delivered() const;
 
     // --- The CPU, as the platform calls see it ---------------------------------------------
@@ -161,4 +162,4 @@ class MachineScope {
 // The machine that platform calls reach now; throws MachineFault when there is none.
 Machine& current_machine();
 
-}  // namespace pc
+} // namespace pc

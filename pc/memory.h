@@ -2,14 +2,14 @@
 // the 8086's 20 address lines do, plus the program's image mapped from host memory.
 #pragma once
 
+#include "platform/cpu.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "platform/cpu.h"
 
 namespace pc {
 
@@ -25,7 +25,7 @@ class Memory {
 
     std::uint8_t read8(std::uint32_t linear) const;
     void write8(std::uint32_t linear, std::uint8_t value);
-    std::uint16_t read16(std::uint32_t linear) const;  // little-endian
+    std::uint16_t read16(std::uint32_t linear) const; // little-endian
     void write16(std::uint32_t linear, std::uint16_t value);
     // Copies host bytes into memory at a linear address (wrapping at 1 MiB).
     void load(std::uint32_t linear, std::span<const std::uint8_t> bytes);
@@ -51,4 +51,4 @@ class Memory {
     std::vector<Mapping> mappings_;
 };
 
-}  // namespace pc
+} // namespace pc

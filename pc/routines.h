@@ -4,13 +4,13 @@
 // same way at their ROM addresses.
 #pragma once
 
+#include "platform/cpu.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-
-#include "platform/cpu.h"
 
 namespace pc {
 
@@ -28,7 +28,9 @@ class Routines {
     std::string name_of(platform::FarAddress at) const;
 
   private:
-    static std::uint32_t key(platform::FarAddress a) { return (std::uint32_t{a.segment} << 16) | a.offset; }
+    static std::uint32_t key(platform::FarAddress a) {
+        return (std::uint32_t{a.segment} << 16) | a.offset;
+    }
     struct Entry {
         std::function<void()> call;
         std::string name;
@@ -42,4 +44,4 @@ class Routines {
 // ROMs; every vector the program does not set points here.
 inline constexpr platform::FarAddress BIOS_DUMMY_IRET{0xFF53, 0xF000};
 
-}  // namespace pc
+} // namespace pc

@@ -6,12 +6,12 @@
 // starts, with the first pixel of line 0, at power-on.
 #pragma once
 
+#include "clock.h"
+#include "frame.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "clock.h"
-#include "frame.h"
 
 namespace pc {
 
@@ -19,17 +19,17 @@ class Memory;
 
 struct BeamPosition {
     std::int64_t frame;
-    int line;  // 0-448
-    int dot;   // 0-899 within the line
+    int line; // 0-448
+    int dot;  // 0-899 within the line
 };
 
 class Vga {
   public:
     static constexpr std::int64_t DOT_CLOCK_HZ = 28'322'000;
-    static constexpr int DOTS_PER_LINE = 900;  // 100 character clocks of 9 dots
+    static constexpr int DOTS_PER_LINE = 900; // 100 character clocks of 9 dots
     static constexpr int LINES_PER_FRAME = 449;
     static constexpr int DISPLAYED_LINES = 400;
-    static constexpr int DISPLAYED_DOTS = 720;  // character clocks 0-79
+    static constexpr int DISPLAYED_DOTS = 720; // character clocks 0-79
     static constexpr int RETRACE_FIRST_LINE = 412;
     static constexpr int RETRACE_LAST_LINE = 413;
     static constexpr std::uint32_t TEXT_MEMORY = 0xB8000;
@@ -91,4 +91,4 @@ class Vga {
     std::vector<PaletteWrite> palette_writes_;
 };
 
-}  // namespace pc
+} // namespace pc

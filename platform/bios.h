@@ -6,7 +6,7 @@
 namespace platform {
 
 inline constexpr std::uint8_t VIDEO_MODE_TEXT_80X25 = 0x03;  // 80x25 colour text, 720x400
-inline constexpr std::uint8_t VIDEO_MODE_CGA_320X200 = 0x04;  // 320x200 4-colour graphics
+inline constexpr std::uint8_t VIDEO_MODE_CGA_320X200 = 0x04; // 320x200 4-colour graphics
 
 // Interrupt 10h, AH = 00h: sets a video mode. Mode 3 clears the 32 KiB of text memory to
 // light grey spaces (0720h), puts the cursor top-left and shows it, shows page 0 and loads
@@ -22,4 +22,4 @@ void bios_read_dac_block(std::uint8_t first, std::uint16_t count, std::uint8_t* 
 // make no keystroke.
 std::uint16_t bios_read_key();
 
-}  // namespace platform
+} // namespace platform

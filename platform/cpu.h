@@ -31,8 +31,8 @@ std::uint8_t port_in(std::uint16_t port);
 void port_out(std::uint16_t port, std::uint8_t value);
 
 // --- Interrupt flag ---------------------------------------------------------------------
-void disable_interrupts();  // CLI
-void enable_interrupts();   // STI: a tick that fell due while the flag was clear runs now
+void disable_interrupts(); // CLI
+void enable_interrupts();  // STI: a tick that fell due while the flag was clear runs now
 
 // --- Far memory --------------------------------------------------------------------------
 // Segment:offset with 16-bit offset arithmetic done by the caller; the linear address is
@@ -60,4 +60,4 @@ void far_call(FarAddress routine);
 // nothing more.
 void chain_interrupt(FarAddress handler);
 
-}  // namespace platform
+} // namespace platform

@@ -1,9 +1,9 @@
 // MS-DOS services (interrupt 21h) that the program uses.
 #pragma once
 
-#include <cstdint>
-
 #include "cpu.h"
+
+#include <cstdint>
 
 namespace platform {
 
@@ -20,6 +20,6 @@ FarAddress dos_get_vector(std::uint8_t interrupt);
 // Service 25h: installs a handler on an interrupt vector.
 void dos_set_vector(std::uint8_t interrupt, FarAddress handler);
 
-inline constexpr std::uint8_t INT_TIMER_TICK = 0x1C;  // called by the BIOS at every timer tick
+inline constexpr std::uint8_t INT_TIMER_TICK = 0x1C; // called by the BIOS at every timer tick
 
-}  // namespace platform
+} // namespace platform
