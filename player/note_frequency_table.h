@@ -1,0 +1,51 @@
+// The frequency words that note bytes select: 8 blocks of 12 equal-tempered semitones.
+#pragma once
+
+#include <cstdint>
+
+namespace player {
+
+inline constexpr std::uint8_t NOTE_FREQUENCY_ENTRIES = 97;
+inline constexpr std::uint8_t SEMITONES_PER_BLOCK = 12;
+
+// F-numbers of one octave, C to B in block 0 (363 .. 686); each is about 2^(1/12) times the
+// one before, and 16Bh in the next block lies one semitone above 2AEh.
+inline constexpr std::uint16_t OCTAVE_F_NUMBERS[SEMITONES_PER_BLOCK] = {
+    0x16B, 0x181, 0x198, 0x1B0, 0x1CA, 0x1E5, 0x202, 0x220, 0x241, 0x263, 0x287, 0x2AE,
+};
+
+// Word layout: the low byte goes to A0h + channel (f-number bits 0-7), the high byte to
+// B0h + channel: bit 5 key-on, bits 4-2 block, bits 1-0 f-number bits 8-9.
+inline constexpr std::uint16_t FREQUENCY_KEY_ON = 0x2000;
+inline constexpr std::uint8_t FREQUENCY_BLOCK_SHIFT = 10;
+
+struct NoteFrequencyTable {
+    std::uint16_t word[NOTE_FREQUENCY_ENTRIES];
+    constexpr std::uint16_t operator[](std::uint8_t entry) const { return word[entry]; }
+};
+
+// Entry 0 is 0000h (key-on clear, no pitch); entry i = key-on | block (i-1)/12 | F[(i-1)%12].
+inline constexpr NoteFrequencyTable make_note_frequency_table() {
+    NoteFrequencyTable table{};
+    table.word[0] = 0x0000;
+    for (std::uint8_t i = 1; i < NOTE_FREQUENCY_ENTRIES; ++i) {
+        const std::uint8_t block = static_cast<std::uint8_t>((i - 1) / SEMITONES_PER_BLOCK);
+        const std::uint8_t step = static_cast<std::uint8_t>((i - 1) % SEMITONES_PER_BLOCK);
+        table.word[i] = static_cast<std::uint16_t>(
+            FREQUENCY_KEY_ON | (block << FREQUENCY_BLOCK_SHIFT) | OCTAVE_F_NUMBERS[step]);
+    }
+    return table;
+}
+
+inline constexpr NoteFrequencyTable NOTE_FREQUENCY_TABLE = make_note_frequency_table();
+
+static_assert(NOTE_FREQUENCY_TABLE[0] == 0x0000);
+static_assert(NOTE_FREQUENCY_TABLE[1] == 0x216B);
+static_assert(NOTE_FREQUENCY_TABLE[2] == 0x2181);
+static_assert(NOTE_FREQUENCY_TABLE[12] == 0x22AE);
+static_assert(NOTE_FREQUENCY_TABLE[13] == 0x256B);
+static_assert(NOTE_FREQUENCY_TABLE[31] == 0x2A02);
+static_assert(NOTE_FREQUENCY_TABLE[57] == 0x3241); // f-number 241h in block 4: about 438 Hz
+static_assert(NOTE_FREQUENCY_TABLE[96] == 0x3EAE);
+
+} // namespace player
