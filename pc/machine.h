@@ -42,6 +42,18 @@ struct MachineConfig {
     std::optional<std::uint16_t> card_port = 0x388;
     // Further cards at other base ports (their writes are not passed to the synthesis).
     std::vector<std::uint16_t> extra_card_ports;
+
+    // Designated initializers with fields left out trip -Wmissing-field-initializers, so:
+    static MachineConfig card_at(std::uint16_t port) {
+        MachineConfig c;
+        c.card_port = port;
+        return c;
+    }
+    static MachineConfig no_card() {
+        MachineConfig c;
+        c.card_port = std::nullopt;
+        return c;
+    }
 };
 
 // A keystroke as the BIOS keyboard buffer holds it: scan code high, character low.
@@ -109,7 +121,7 @@ class Machine {
     Routines& routines();
 
     // --- Timer tick ------------------------------------------------------------------------
-    // PIT channel 0: 1,193,182 Hz / 65,536 = 18.2065 Hz, one tick every 54,925,416 ns.
+    // PIT channel 0: 1,193,182 Hz / 65,536 = 18.2065 Hz, one tick every 54,925,401 ns.
     static constexpr std::int64_t PIT_HZ = 1'193'182;
     static constexpr std::int64_t PIT_DIVISOR = 65'536;
     Nanoseconds tick_time(std::int64_t k) const; // k-th tick, k >= 1

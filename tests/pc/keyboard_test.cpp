@@ -1,0 +1,55 @@
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "platform/bios.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Keyboard, BufferHoldsFifteenKeysInOrder) {
+    pc::Machine machine;
+    for (std::uint16_t k = 1; k <= 16; ++k) {
+        machine.press_key(k);
+    }
+    EXPECT_EQ(machine.keyboard().count(), 15);
+    for (std::uint16_t k = 1; k <= 15; ++k) {
+        EXPECT_EQ(machine.keyboard().pop(), k);
+    }
+    EXPECT_FALSE(machine.keyboard().pop().has_value()) << "the 16th key was dropped";
+    // The ring wraps: after taking 15 keys it again holds 15.
+    for (std::uint16_t k = 100; k < 120; ++k) {
+        machine.press_key(k);
+    }
+    EXPECT_EQ(machine.keyboard().count(), 15);
+    EXPECT_EQ(machine.keyboard().pop(), 100);
+}
+
+TEST(Keyboard, ReadKeyHaltsUntilTheScriptedKeyAndRunsTicksMeanwhile) {
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    const pc::Nanoseconds key_time = 1'000'000'000;
+    machine.schedule_key(key_time, pc::KEY_SPACE);
+    const int code = machine.run_program([] {
+        const std::uint16_t key = platform::bios_read_key();
+        platform::port_out(0x80, static_cast<std::uint8_t>(key >> 8));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(machine.now(), key_time);
+    EXPECT_LE(machine.now(), key_time + 100'000);
+    EXPECT_EQ(machine.ticks_delivered(), 18); // ticks 1-18 fall within the first second
+    EXPECT_EQ(machine.keyboard().count(), 0);
+}
+
+TEST(Keyboard, KeyTypedAheadIsReadAtOnce) {
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    machine.press_key(0x1E61);
+    std::uint16_t key = 0;
+    machine.run_program([] {});
+    const pc::Nanoseconds before = machine.now();
+    key = platform::bios_read_key();
+    EXPECT_EQ(key, 0x1E61);
+    EXPECT_EQ(machine.now() - before, machine.costs().service_call);
+}
+
+} // namespace
