@@ -1,0 +1,247 @@
+#include "picc_command.h"
+
+#include "console_font.h"
+#include "diagnostic.h"
+#include "file_io.h"
+#include "picture_rules.h"
+#include "render_png.h"
+#include "source_format.h"
+#include "tool_error.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace picc {
+namespace {
+
+constexpr std::string_view VERSION = "picc 1.0";
+constexpr std::size_t MOST_DIAGNOSTICS_SHOWN = 100;
+
+constexpr std::string_view USAGE =
+    "usage: picc SOURCE -o OUT.bin [--png OUT.png]   compile a picture source to 4000 bytes\n"
+    "       picc --dump IN.bin -o SOURCE             write the source of a picture\n"
+    "       picc --check FILE                        report every broken picture rule\n"
+    "       picc --png OUT.png FILE                  draw a picture as the VGA shows it\n"
+    "\n"
+    "FILE is a picture source or a 4000-byte binary picture (80 x 25 cells of character\n"
+    "and attribute). Compiling checks the picture's rules and writes nothing if one is\n"
+    "broken.\n"
+    "\n"
+    "options:\n"
+    "  -o FILE          output: the binary picture, or with --dump the source\n"
+    "  --png FILE       also draw the picture into a 720 x 400 PNG\n"
+    "  --font FILE      PSF1 console font for --png (default ";
+
+std::string usage_text() {
+    return std::string{USAGE} + DEFAULT_FONT_PATH +
+           ")\n"
+           "  --help           show this text\n"
+           "  --version        show the version\n"
+           "\n"
+           "exit status: 0 success, 2 bad usage, unreadable input or a broken picture\n";
+}
+
+enum class Mode { compile, dump, check };
+
+struct Options {
+    Mode mode = Mode::compile;
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> output;
+    std::optional<std::filesystem::path> png;
+    std::filesystem::path font = DEFAULT_FONT_PATH;
+    bool help = false;
+    bool version = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// Throws UsageError.
+Options parse_options(std::span<const std::string_view> arguments) {
+    Options options;
+    bool mode_given = false;
+    const auto set_mode = [&](Mode mode, std::string_view flag) {
+        if (mode_given) {
+            throw UsageError{"only one of --dump and --check at a time (" + std::string{flag} +
+                             ")"};
+        }
+        options.mode = mode;
+        mode_given = true;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const auto value = [&]() -> std::filesystem::path {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError{std::string{argument} + " needs a file name"};
+            }
+            return std::filesystem::path{std::string{arguments[++i]}};
+        };
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--dump") {
+            set_mode(Mode::dump, argument);
+        } else if (argument == "--check") {
+            set_mode(Mode::check, argument);
+        } else if (argument == "-o") {
+            if (options.output) {
+                throw UsageError{"-o given twice"};
+            }
+            options.output = value();
+        } else if (argument == "--png") {
+            if (options.png) {
+                throw UsageError{"--png given twice"};
+            }
+            options.png = value();
+        } else if (argument == "--font") {
+            options.font = value();
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            throw UsageError{"unknown option " + std::string{argument}};
+        } else if (options.input) {
+            throw UsageError{"one input file only (also got " + std::string{argument} + ")"};
+        } else {
+            options.input = std::filesystem::path{std::string{argument}};
+        }
+    }
+    if (options.help || options.version) {
+        return options;
+    }
+    if (!options.input) {
+        throw UsageError{"no input file"};
+    }
+    switch (options.mode) {
+    case Mode::compile:
+        if (!options.output && !options.png) {
+            throw UsageError{"nothing to do: give -o OUT.bin, --png OUT.png or both"};
+        }
+        break;
+    case Mode::dump:
+        if (!options.output) {
+            throw UsageError{"--dump needs -o SOURCE"};
+        }
+        if (options.png) {
+            throw UsageError{"--dump and --png cannot be combined"};
+        }
+        break;
+    case Mode::check:
+        if (options.output || options.png) {
+            throw UsageError{"--check writes nothing; leave out -o and --png"};
+        }
+        break;
+    }
+    return options;
+}
+
+struct LoadedPicture {
+    Picture picture;
+    CellLocator locator; // for a binary: row and column from 1
+};
+
+// The picture in a file: a source if it starts with the magic line, else 4000 bytes.
+std::optional<LoadedPicture> load_picture(const std::filesystem::path& path,
+                                          std::vector<Diagnostic>& errors) {
+    const std::string bytes = read_file(path);
+    if (looks_like_source(bytes)) {
+        ParseResult parsed = parse_source(bytes);
+        if (!parsed.source) {
+            errors = std::move(parsed.errors);
+            return std::nullopt;
+        }
+        return LoadedPicture{parsed.source->picture, parsed.source->locator};
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (auto picture = Picture::from_bytes({data, bytes.size()})) {
+        return LoadedPicture{*picture, CellLocator{}};
+    }
+    errors.push_back({{},
+                      "neither a picture source (first line \"" + std::string{SOURCE_MAGIC} +
+                          "\") nor a binary picture of " + std::to_string(PICTURE_BYTES) +
+                          " bytes (it has " + std::to_string(bytes.size()) + ")"});
+    return std::nullopt;
+}
+
+void report(std::ostream& err, const std::filesystem::path& file,
+            const std::vector<Diagnostic>& diagnostics) {
+    const std::size_t shown = std::min(diagnostics.size(), MOST_DIAGNOSTICS_SHOWN);
+    for (std::size_t i = 0; i < shown; ++i) {
+        err << format_diagnostic(file.string(), diagnostics[i]) << '\n';
+    }
+    if (diagnostics.size() > shown) {
+        err << file.string() << ": ... and " << diagnostics.size() - shown << " more\n";
+    }
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    std::vector<Diagnostic> errors;
+    const std::optional<LoadedPicture> loaded = load_picture(*options.input, errors);
+    if (!loaded) {
+        report(err, *options.input, errors);
+        return EXIT_FAILURE_STATUS;
+    }
+    switch (options.mode) {
+    case Mode::check:
+        errors = check_picture_rules(loaded->picture, loaded->locator);
+        if (!errors.empty()) {
+            report(err, *options.input, errors);
+            return EXIT_FAILURE_STATUS;
+        }
+        out << options.input->string() << ": the picture keeps every rule\n";
+        return EXIT_OK;
+    case Mode::dump:
+        write_file(*options.output, write_source(loaded->picture));
+        return EXIT_OK;
+    case Mode::compile:
+        break;
+    }
+    if (options.output) {
+        errors = check_picture_rules(loaded->picture, loaded->locator);
+        if (!errors.empty()) {
+            report(err, *options.input, errors);
+            return EXIT_FAILURE_STATUS;
+        }
+    }
+    // Everything that can fail is done before the first file is written.
+    std::vector<std::uint8_t> png;
+    if (options.png) {
+        png = encode_png(render_picture(loaded->picture, load_console_font(options.font)));
+    }
+    if (options.output) {
+        write_file(*options.output, loaded->picture.bytes());
+    }
+    if (options.png) {
+        write_file(*options.png, png);
+    }
+    return EXIT_OK;
+}
+
+} // namespace
+
+int run_picc(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+    Options options;
+    try {
+        options = parse_options(arguments);
+    } catch (const UsageError& error) {
+        err << "picc: " << error.message << "\n" << usage_text();
+        return EXIT_FAILURE_STATUS;
+    }
+    if (options.help) {
+        out << usage_text();
+        return EXIT_OK;
+    }
+    if (options.version) {
+        out << VERSION << '\n';
+        return EXIT_OK;
+    }
+    try {
+        return run(options, out, err);
+    } catch (const ToolError& error) {
+        err << "picc: " << error.what() << '\n';
+        return EXIT_FAILURE_STATUS;
+    }
+}
+
+} // namespace picc
