@@ -1,0 +1,46 @@
+// The card's sound: the chip model fed with the card's register writes, each placed at the
+// sample boundary its virtual time falls on, so the emulated PC's sound is deterministic to
+// the sample.
+//
+// The chip makes one sample every 72 cycles of its 3,579,545 Hz clock (49,715.9 Hz). Sample n
+// leaves the chip at n x 72 / 3,579,545 s; a write at time t takes the first boundary at or
+// after t. Writes closer together than one sample share a boundary and keep their order.
+#pragma once
+
+#include "clock.h"
+#include "ym3812/chip.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+class SoundCard;
+
+class Synthesis {
+  public:
+    static constexpr std::int64_t CHIP_CLOCK_HZ = 3'579'545;
+    static constexpr std::int64_t CLOCKS_PER_SAMPLE = 72;
+
+    // Listens to the card's register writes from now on.
+    explicit Synthesis(SoundCard& card);
+
+    static std::uint64_t boundary_at(Nanoseconds t);
+    static Nanoseconds sample_time(std::uint64_t n);
+    static double sample_rate() { return double(CHIP_CLOCK_HZ) / CLOCKS_PER_SAMPLE; }
+
+    // Appends every sample that can be known at virtual time `now`: writes still to come fall
+    // on boundary_at(now) or later, and the chip needs one sample of look-ahead, so samples up
+    // to boundary_at(now) - 2 are final.
+    void render_until(Nanoseconds now, std::vector<std::int16_t>& out);
+    // At the end of a run no write is to come: appends the samples up to `end`.
+    void finish(Nanoseconds end, std::vector<std::int16_t>& out);
+
+    std::uint64_t position() const { return chip_.position(); }
+
+  private:
+    void render_to(std::uint64_t sample_end, std::vector<std::int16_t>& out);
+    ym3812::Chip chip_;
+};
+
+} // namespace pc
