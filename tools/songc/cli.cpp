@@ -1,0 +1,186 @@
+#include "songc/cli.h"
+
+#include "songc/check_report.h"
+#include "songc/file_io.h"
+#include "songc/module_facts.h"
+#include "songc/module_view.h"
+#include "songc/pass_simulation.h"
+#include "songc/source_parser.h"
+#include "songc/source_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace songc {
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: songc SOURCE -o MODULE          compile a song source into a module\n"
+    "       songc --dump MODULE [-o SOURCE] write a module out as song source\n"
+    "       songc --check FILE              print the facts of a module or a source\n"
+    "       songc --help | --version\n";
+
+enum class Mode : std::uint8_t { compile, dump, check, help, version };
+
+struct Invocation {
+    Mode mode = Mode::compile;
+    std::string input;
+    std::optional<std::string> output;
+};
+
+Expected<Invocation, std::string> parse_arguments(std::span<const std::string> arguments) {
+    Invocation invocation;
+    std::optional<Mode> mode;
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto set_mode = [&](Mode m) -> bool {
+            if (mode) {
+                return false;
+            }
+            mode = m;
+            return true;
+        };
+        if (argument == "--help" || argument == "-h") {
+            return Invocation{Mode::help, {}, {}};
+        }
+        if (argument == "--version") {
+            return Invocation{Mode::version, {}, {}};
+        }
+        if (argument == "--dump" || argument == "--check") {
+            if (!set_mode(argument == "--dump" ? Mode::dump : Mode::check)) {
+                return unexpected(std::string("give one of --dump and --check"));
+            }
+        } else if (argument == "-o") {
+            if (i + 1 == arguments.size()) {
+                return unexpected(std::string("-o needs a file name"));
+            }
+            if (invocation.output) {
+                return unexpected(std::string("-o is given twice"));
+            }
+            invocation.output = arguments[++i];
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            return unexpected("unknown option " + argument);
+        } else {
+            inputs.push_back(argument);
+        }
+    }
+    invocation.mode = mode.value_or(Mode::compile);
+    if (inputs.size() != 1) {
+        return unexpected(
+            std::string(inputs.empty() ? "no input file" : "more than one input file"));
+    }
+    invocation.input = inputs.front();
+    if (invocation.mode == Mode::compile && !invocation.output) {
+        return unexpected(std::string("compiling needs -o MODULE"));
+    }
+    if (invocation.mode == Mode::check && invocation.output) {
+        return unexpected(std::string("--check prints to standard output and takes no -o"));
+    }
+    return invocation;
+}
+
+std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A module's unused instrument records and empty cells are zero bytes; a text never holds one.
+bool looks_like_module(const std::vector<std::uint8_t>& bytes) {
+    return std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end();
+}
+
+void print_diagnostics(std::ostream& err, const std::string& file,
+                       const std::vector<Diagnostic>& diagnostics, std::string_view kind) {
+    for (const Diagnostic& d : diagnostics) {
+        err << file << ":" << d.line << ": " << kind << d.message << "\n";
+    }
+}
+
+std::optional<std::vector<std::uint8_t>>
+compile_file(const std::string& path, const std::vector<std::uint8_t>& text, std::ostream& err) {
+    auto compiled = compile_source(as_text(text));
+    if (!compiled) {
+        print_diagnostics(err, path, compiled.error(), "");
+        return std::nullopt;
+    }
+    print_diagnostics(err, path, compiled->warnings, "warning: ");
+    return std::move(compiled).value().module;
+}
+
+int fail(std::ostream& err, const std::string& message) {
+    err << "songc: " << message << "\n";
+    return EXIT_FAILURE_STATUS;
+}
+
+int run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+    const auto input = read_file(invocation.input);
+    if (!input) {
+        return fail(err, input.error());
+    }
+    std::vector<std::uint8_t> module;
+    if (invocation.mode == Mode::dump ||
+        (invocation.mode == Mode::check && looks_like_module(*input))) {
+        module = *input;
+    } else {
+        auto compiled = compile_file(invocation.input, *input, err);
+        if (!compiled) {
+            return EXIT_FAILURE_STATUS;
+        }
+        module = std::move(*compiled);
+    }
+    const auto view = ModuleView::from_bytes(module);
+    if (!view) {
+        return fail(err, invocation.input + ": " + view.error());
+    }
+    switch (invocation.mode) {
+    case Mode::compile:
+        if (const auto problem = write_file(*invocation.output, module)) {
+            return fail(err, *problem);
+        }
+        return EXIT_OK;
+    case Mode::dump: {
+        const std::string origin = std::filesystem::path(invocation.input).filename().string();
+        const std::string text = write_source(*view, origin);
+        if (!invocation.output || *invocation.output == "-") {
+            out << text;
+            return EXIT_OK;
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        if (const auto problem = write_file(*invocation.output, {bytes, text.size()})) {
+            return fail(err, *problem);
+        }
+        return EXIT_OK;
+    }
+    case Mode::check:
+        out << check_report(gather_module_facts(*view), simulate_pass(*view));
+        return EXIT_OK;
+    case Mode::help:
+    case Mode::version:
+        break;
+    }
+    return EXIT_OK;
+}
+
+} // namespace
+
+int run_cli(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+    const auto invocation = parse_arguments(arguments);
+    if (!invocation) {
+        err << "songc: " << invocation.error() << "\n" << USAGE;
+        return EXIT_FAILURE_STATUS;
+    }
+    if (invocation->mode == Mode::help) {
+        out << USAGE;
+        return EXIT_OK;
+    }
+    if (invocation->mode == Mode::version) {
+        out << "songc " << SONGC_VERSION << "\n";
+        return EXIT_OK;
+    }
+    return run(*invocation, out, err);
+}
+
+} // namespace songc
