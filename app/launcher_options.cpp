@@ -1,0 +1,70 @@
+#include "app/launcher_options.h"
+
+namespace app {
+
+LauncherCommand parse_launcher_command(std::span<const std::string_view> arguments) {
+    LauncherCommand command;
+    LauncherOptions& options = command.options;
+    ArgumentReader reader(arguments);
+    while (!reader.done()) {
+        const ArgumentReader::Argument argument = reader.next();
+        const std::string_view name = argument.name;
+        if (name.empty()) {
+            throw UsageError("unexpected argument \"" + std::string(argument.text) +
+                             "\": the intro takes options only");
+        }
+        if (name == "--help") {
+            ArgumentReader::no_value(argument);
+            command.kind = CommandKind::help;
+            return command;
+        }
+        if (name == "--version") {
+            ArgumentReader::no_value(argument);
+            command.kind = CommandKind::version;
+            return command;
+        }
+        if (read_run_option(reader, argument, options.run)) {
+            continue;
+        }
+        if (name == "--keys") {
+            options.keys = parse_time_list(reader.value_of(argument), "--keys times");
+        } else if (name == "--screenshot") {
+            const std::string_view value = reader.value_of(argument);
+            const std::size_t colon = value.find(':');
+            if (colon == std::string_view::npos || colon + 1 == value.size()) {
+                throw UsageError("--screenshot takes TIME:FILE.png, not \"" + std::string(value) +
+                                 "\"");
+            }
+            options.screenshots.push_back(
+                ScreenshotRequest{parse_time_value(value.substr(0, colon), "--screenshot time"),
+                                  std::string(value.substr(colon + 1))});
+        } else {
+            throw UsageError("unknown option " + std::string(name));
+        }
+    }
+    return command;
+}
+
+std::string launcher_usage() {
+    return "Usage: intro [OPTION]...\n"
+           "Runs the text-mode intro on an emulated PC: the screen fades, the picture\n"
+           "scrolls in to FM music, a key ends the show and the farewell text is printed.\n"
+           "\n"
+           "  --display none|terminal  where to show the screen (default: the terminal when\n"
+           "                           standard output is one, else none)\n"
+           "  --fast                   run as fast as possible instead of in real time\n"
+           "  --keys T1,T2,...         press space at these virtual times (seconds)\n"
+           "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n"
+           "  --trace FILE             write every port write: time in us, port, value\n"
+           "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
+           "  --no-card                run without a sound card\n"
+           "  --card-port HEX          the sound card's base port (default 388)\n"
+           "  --help                   show this help and exit\n"
+           "  --version                show the version and exit\n"
+           "\n"
+           "With --display none and no key left to come, a program waiting for a key is\n"
+           "stopped with exit status 1. Bad usage gives exit status 2; otherwise the exit\n"
+           "status is the program's return code.\n";
+}
+
+} // namespace app

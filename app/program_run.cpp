@@ -1,0 +1,112 @@
+#include "app/program_run.h"
+
+#include "app/cp437.h"
+#include "app/png_file.h"
+#include "app/text_renderer.h"
+#include "pc/keyboard.h"
+#include "pc/sound_card.h"
+#include "player/player_state.h"
+
+namespace app {
+
+pc::MachineConfig machine_config(const RunOptions& options) {
+    pc::MachineConfig config;
+    if (options.no_card) {
+        config.card_port.reset();
+    } else if (options.card_port) {
+        config.card_port = *options.card_port;
+    }
+    return config;
+}
+
+ProgramRun::ProgramRun(const RunRequest& request, std::unique_ptr<Display> display,
+                       WallClock& clock)
+    : options_(request.options), machine_(machine_config(request.options)),
+      display_(std::move(display)), pacer_(clock),
+      screenshots_(request.screenshots,
+                   [](const ScreenshotRequest& shot, const pc::FrameSnapshot& frame) {
+                       write_png(shot.path, render_text_screen(frame));
+                   }) {
+    if (options_.trace_path) {
+        trace_.emplace(*options_.trace_path);
+        machine_.add_port_write_listener(
+            [this](pc::Nanoseconds t, std::uint16_t port, std::uint8_t value) {
+                trace_->record(t, port, value);
+            });
+    }
+    if (options_.vgm_path) {
+        vgm_file_.emplace(*options_.vgm_path);
+        machine_.sound_card().add_write_listener(
+            [this](const pc::ChipWrite& write) { chip_write(write); });
+    }
+    for (pc::Nanoseconds t : request.keys) {
+        machine_.schedule_key(t, pc::KEY_SPACE);
+    }
+    {
+        pc::MachineScope scope(machine_);
+        player::load_player_state();
+    }
+    hook_song_loop_watcher(machine_, loop_watcher_);
+    machine_.set_frame_listener([this](const pc::FrameSnapshot& frame) { frame_done(frame); });
+}
+
+void ProgramRun::chip_write(const pc::ChipWrite& write) {
+    if (loop_watcher_.is_loop_point(player_inside_tick())) {
+        vgm_.mark_loop_at_next_write();
+    }
+    vgm_.write(write.time, write.reg, write.value);
+}
+
+void ProgramRun::frame_done(const pc::FrameSnapshot& frame) {
+    screenshots_.frame_done(frame);
+    display_->show(frame);
+    for (pc::Keystroke key : display_->take_keys()) {
+        machine_.press_key(key);
+    }
+    if (!options_.fast) {
+        pacer_.pace(machine_.now());
+    }
+    if (machine_.waiting_for_key() && machine_.key_script_done() &&
+        machine_.keyboard().count() == 0 && !display_->gives_keys()) {
+        throw KeyWaitWithoutKeys();
+    }
+}
+
+int ProgramRun::run(platform::Routine entry) {
+    int code = 0;
+    try {
+        code = machine_.run_program(entry);
+    } catch (...) {
+        try {
+            finish();
+        } catch (...) {
+            // The run's own failure is the one to report.
+        }
+        throw;
+    }
+    finish();
+    return code;
+}
+
+void ProgramRun::finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    display_->close();
+    const pc::Nanoseconds end = machine_.now();
+    screenshots_.program_ended(end, machine_.current_frame());
+    if (trace_) {
+        trace_->close();
+    }
+    if (vgm_file_) {
+        vgm_file_->write(vgm_.finish(end));
+        vgm_file_->close();
+    }
+}
+
+std::string ProgramRun::printed_text() const {
+    return printed_text_to_utf8(machine_.printed());
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+#include "app/vga_colours.h"
+
+namespace app {
+
+std::array<Rgb, 16> attribute_colours(const pc::FrameSnapshot& frame,
+                                      const std::array<std::uint8_t, 16>& palette) {
+    std::array<Rgb, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        unsigned entry = palette[i] & 0x3Fu;
+        if (frame.mode_control & MODE_PALETTE_BITS_5_4) {
+            entry &= 0x0Fu; // bits 5-4 from colour select bits 1-0, which are 0
+        }
+        colours[i] = Rgb{dac_to_8bit(frame.dac[entry * 3]), dac_to_8bit(frame.dac[entry * 3 + 1]),
+                         dac_to_8bit(frame.dac[entry * 3 + 2])};
+    }
+    return colours;
+}
+
+CellLook cell_look(std::uint8_t attribute, std::uint8_t mode_control, bool blink_on_phase) {
+    const bool blink_enabled = (mode_control & MODE_BLINK) != 0;
+    const bool blinking = blink_enabled && (attribute & 0x80) != 0;
+    return CellLook{static_cast<std::uint8_t>(attribute & 0x0F),
+                    static_cast<std::uint8_t>(blink_enabled ? (attribute >> 4) & 0x07
+                                                            : (attribute >> 4) & 0x0F),
+                    !blinking || blink_on_phase};
+}
+
+} // namespace app

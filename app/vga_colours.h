@@ -1,0 +1,44 @@
+// How the VGA turns a text cell's attribute into colours in mode 3: attribute byte ->
+// foreground and background colour index -> palette register -> DAC entry -> 6-bit red,
+// green, blue -> 8-bit for the host.
+#pragma once
+
+#include "pc/frame.h"
+
+#include <array>
+#include <cstdint>
+
+namespace app {
+
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A 6-bit DAC intensity as 8 bits, rounded to nearest: 00h->0, 15h->85, 2Ah->170, 3Fh->255.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+    return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+}
+
+// Attribute register 10h (mode control) bits that matter in text mode.
+inline constexpr std::uint8_t MODE_LINE_GRAPHICS = 0x04; // ninth column of C0h-DFh
+inline constexpr std::uint8_t MODE_BLINK = 0x08;         // attribute bit 7 blinks
+inline constexpr std::uint8_t MODE_PALETTE_BITS_5_4 = 0x80;
+
+// The 16 attribute colours as a frame shows them with a set of palette registers. The
+// snapshot carries no colour-select register, so it counts as 00h (its mode-3 value): DAC
+// entries 00h-3Fh, and with mode control bit 7 set, entries 00h-0Fh.
+std::array<Rgb, 16> attribute_colours(const pc::FrameSnapshot& frame,
+                                      const std::array<std::uint8_t, 16>& palette);
+
+// A cell's two colour indices and whether its foreground shows now.
+struct CellLook {
+    std::uint8_t foreground; // 0-15
+    std::uint8_t background; // 0-15 (0-7 while attribute bit 7 means blink)
+    bool foreground_shown;   // false in the off half of the blink cycle for blinking text
+};
+CellLook cell_look(std::uint8_t attribute, std::uint8_t mode_control, bool blink_on_phase);
+
+} // namespace app
