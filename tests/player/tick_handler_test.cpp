@@ -54,6 +54,7 @@ class TickTest : public PlayerTest {
         pc::Nanoseconds duration;
         std::size_t chip_writes;
         std::uint16_t segment_after;
+        pc::Nanoseconds since_due; // from the moment the tick fell due to the handler's return
     };
     void probe_ticks(std::uint16_t interrupted_segment) {
         install_routine(PROBE, [this, interrupted_segment] {
@@ -61,7 +62,8 @@ class TickTest : public PlayerTest {
             const pc::Nanoseconds t0 = machine.now();
             const std::size_t w0 = mark();
             tick_handler();
-            ticks.push_back({machine.now() - t0, mark() - w0, platform::data_segment()});
+            ticks.push_back({machine.now() - t0, mark() - w0, platform::data_segment(),
+                             machine.now() - machine.tick_time(machine.ticks_delivered())});
         });
         platform::dos_set_vector(platform::INT_TIMER_TICK, PROBE);
     }
@@ -371,8 +373,32 @@ TEST_F(TickTest, BusiestTick) {
     EXPECT_EQ(ticks[1].chip_writes, 9u * 2u);      // only the tuned pitches
     RecordProperty("busiest_tick_chip_writes", static_cast<int>(ticks[0].chip_writes));
     RecordProperty("busiest_tick_ns", static_cast<int>(ticks[0].duration));
-    std::printf("busiest tick: %zu chip writes, %lld ns from handler entry to return\n",
-                ticks[0].chip_writes, static_cast<long long>(ticks[0].duration));
+    // The timer service's own entry (one service call) comes before the handler.
+    EXPECT_GE(ticks[0].since_due, ticks[0].duration + machine.costs().service_call);
+    EXPECT_LE(ticks[0].since_due,
+              ticks[0].duration + machine.costs().service_call + machine.costs().io_cycle);
+    RecordProperty("busiest_tick_since_due_ns", static_cast<int>(ticks[0].since_due));
+    std::printf("busiest tick: %zu chip writes, %lld ns from handler entry to return, %lld ns "
+                "from the tick falling due\n",
+                ticks[0].chip_writes, static_cast<long long>(ticks[0].duration),
+                static_cast<long long>(ticks[0].since_due));
+
+    // With the raster meter on, the same tick first waits for the top of the next frame and
+    // one scan line, and afterwards for at most one more line.
+    player_command(CMD_TOGGLE_RASTER_METER);
+    start(busy);
+    probe_ticks(0x0040);
+    ticks.clear();
+    run_ticks(1);
+    ASSERT_EQ(ticks.size(), 1u);
+    const pc::Nanoseconds frame = pc::Vga::frame_start(1) - pc::Vga::frame_start(0);
+    const pc::Nanoseconds line = pc::Vga::line_start(0, 1) - pc::Vga::line_start(0, 0);
+    EXPECT_EQ(ticks[0].chip_writes, 144u);
+    EXPECT_GT(ticks[0].duration, 144 * 36 * machine.costs().io_cycle);
+    EXPECT_LT(ticks[0].duration, 144 * 36 * machine.costs().io_cycle + frame + 3 * line);
+    RecordProperty("busiest_tick_with_raster_meter_ns", static_cast<int>(ticks[0].duration));
+    std::printf("busiest tick with the raster meter on: %lld ns\n",
+                static_cast<long long>(ticks[0].duration));
 }
 
 } // namespace
