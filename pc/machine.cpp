@@ -61,6 +61,7 @@ struct Machine::Impl {
     Routines routines;
 
     std::vector<PortWriteListener> port_listeners;
+    std::vector<PortReadListener> port_read_listeners;
     FrameListener frame_listener;
     std::int64_t next_frame = 0; // the frame whose completion is reported next
     std::deque<std::pair<Nanoseconds, Keystroke>> key_script;
@@ -261,6 +262,10 @@ void Machine::add_port_write_listener(PortWriteListener listener) {
     impl_->port_listeners.push_back(std::move(listener));
 }
 
+void Machine::add_port_read_listener(PortReadListener listener) {
+    impl_->port_read_listeners.push_back(std::move(listener));
+}
+
 void Machine::set_frame_listener(FrameListener listener) {
     impl_->frame_listener = std::move(listener);
     // Report frames from the one being drawn now on.
@@ -369,6 +374,9 @@ std::uint8_t Machine::port_in(std::uint16_t port) {
         value = m.vga.read(port, m.now);
     } else if (SoundCard* card = m.card_for(port)) {
         value = card->read(port, m.now);
+    }
+    for (const PortReadListener& l : m.port_read_listeners) {
+        l(m.now, port, value);
     }
     m.advance(m.config.costs.io_cycle);
     return value;

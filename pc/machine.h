@@ -88,6 +88,9 @@ class Machine {
     // Called with every port write the program makes, at the time it is made.
     using PortWriteListener = std::function<void(Nanoseconds, std::uint16_t, std::uint8_t)>;
     void add_port_write_listener(PortWriteListener listener);
+    // Called with every port read the program makes and the value it got.
+    using PortReadListener = std::function<void(Nanoseconds, std::uint16_t, std::uint8_t)>;
+    void add_port_read_listener(PortReadListener listener);
 
     // Called once per frame, when its last displayed line has been drawn: the point at which
     // a display shows it and a real-time host catches up with the wall clock. The listener

@@ -123,3 +123,27 @@ TEST_F(Interrupts, CodeAddressesAreStableAndCallable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PortListeners, SeeEveryAccessWithItsTimeAndValue) {
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    std::vector<std::tuple<pc::Nanoseconds, std::uint16_t, std::uint8_t>> reads, writes;
+    machine.add_port_read_listener(
+        [&](pc::Nanoseconds t, std::uint16_t p, std::uint8_t v) { reads.emplace_back(t, p, v); });
+    machine.add_port_write_listener(
+        [&](pc::Nanoseconds t, std::uint16_t p, std::uint8_t v) { writes.emplace_back(t, p, v); });
+    platform::port_out(0x3C8, 0x05);
+    platform::port_in(0x3DA);
+    platform::port_in(0x1234);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0],
+              std::make_tuple(pc::Nanoseconds{0}, std::uint16_t{0x3C8}, std::uint8_t{0x05}));
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(std::get<0>(reads[0]), 1'000);
+    EXPECT_EQ(std::get<1>(reads[1]), 0x1234);
+    EXPECT_EQ(std::get<2>(reads[1]), 0xFF); // nothing answers there
+}
+
+} // namespace
