@@ -46,7 +46,11 @@ ProgramRun::ProgramRun(const RunRequest& request, std::unique_ptr<Display> displ
         pc::MachineScope scope(machine_);
         player::load_player_state();
     }
-    hook_song_loop_watcher(machine_, loop_watcher_);
+    hook_after_player_tick(machine_, [this] {
+        if (loop_watcher_.after_tick(player_song_position())) {
+            vgm_.mark_loop_at(machine_.now());
+        }
+    });
     machine_.set_frame_listener([this](const pc::FrameSnapshot& frame) { frame_done(frame); });
 }
 

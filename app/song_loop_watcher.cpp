@@ -9,11 +9,16 @@
 
 namespace app {
 
-void SongLoopWatcher::after_tick(const SongPosition& position) {
+bool SongLoopWatcher::after_tick(const SongPosition& position) {
+    if (state_ == State::next_tick_loops) {
+        state_ = State::found;
+        return true;
+    }
     if (state_ == State::watching && position.tick_countdown == 1 && position.order_index == 0 &&
         position.current_row == 0) {
         state_ = State::next_tick_loops;
     }
+    return false;
 }
 
 bool SongLoopWatcher::is_loop_point(bool inside_tick) {
@@ -24,7 +29,7 @@ bool SongLoopWatcher::is_loop_point(bool inside_tick) {
     return false;
 }
 
-void hook_song_loop_watcher(pc::Machine& machine, SongLoopWatcher& watcher) {
+void hook_after_player_tick(pc::Machine& machine, std::function<void()> after_tick) {
     const platform::FarAddress at = player::player_state.user_callback;
     const std::function<void()>* routine = machine.routines().find(at);
     if (!routine) {
@@ -32,12 +37,16 @@ void hook_song_loop_watcher(pc::Machine& machine, SongLoopWatcher& watcher) {
     }
     machine.routines().install(
         at,
-        [callback = *routine, &watcher] {
+        [callback = *routine, after_tick = std::move(after_tick)] {
             callback();
-            const player::PlayerState& s = player::player_state;
-            watcher.after_tick(SongPosition{s.order_index, s.current_row, s.tick_countdown});
+            after_tick();
         },
         machine.routines().name_of(at));
+}
+
+SongPosition player_song_position() {
+    const player::PlayerState& s = player::player_state;
+    return SongPosition{s.order_index, s.current_row, s.tick_countdown};
 }
 
 bool player_inside_tick() {

@@ -59,6 +59,17 @@ void VgmRecorder::write(pc::Nanoseconds time, std::uint8_t reg, std::uint8_t val
     data_.push_back(value);
 }
 
+void VgmRecorder::mark_loop_at(pc::Nanoseconds time) {
+    if (loop_position_) {
+        return;
+    }
+    const std::int64_t sample = std::max(vgm_sample_at(time), sample_);
+    append_vgm_wait(data_, sample - sample_);
+    sample_ = sample;
+    loop_position_ = data_.size();
+    loop_sample_ = sample_;
+}
+
 std::vector<std::uint8_t> VgmRecorder::finish(pc::Nanoseconds end) const {
     std::vector<std::uint8_t> file(VGM_HEADER_SIZE, 0);
     file.insert(file.end(), data_.begin(), data_.end());

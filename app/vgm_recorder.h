@@ -49,6 +49,8 @@ class VgmRecorder {
     void write(pc::Nanoseconds time, std::uint8_t reg, std::uint8_t value);
     // The next write is the song's loop point.
     void mark_loop_at_next_write() { loop_armed_ = true; }
+    // The song's loop point is at a time with no write of its own (not before the last write).
+    void mark_loop_at(pc::Nanoseconds time);
     bool has_loop() const { return loop_position_.has_value(); }
 
     // The whole file, ending with a wait up to `end` and the end command.

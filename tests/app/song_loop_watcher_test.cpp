@@ -16,9 +16,20 @@ TEST(SongLoopWatcher, LoopIsTheFirstWriteInsideTheTickAfterThePositionReturns) {
     EXPECT_FALSE(w.is_loop_point(false)); // a write outside a tick (a stop, say)
     EXPECT_TRUE(w.is_loop_point(true));
     EXPECT_TRUE(w.found());
-    EXPECT_FALSE(w.is_loop_point(true)); // only once
-    w.after_tick({0, 0, 1});
+    EXPECT_FALSE(w.is_loop_point(true));   // only once
+    EXPECT_FALSE(w.after_tick({0, 1, 2})); // the loop tick ended: it had its write
+    EXPECT_FALSE(w.after_tick({0, 0, 1}));
     EXPECT_FALSE(w.is_loop_point(true));
+}
+
+TEST(SongLoopWatcher, LoopTickWithoutChipWritesHasItsLoopPointAtItsEnd) {
+    app::SongLoopWatcher w;
+    EXPECT_FALSE(w.after_tick({0, 0, 1}));
+    EXPECT_TRUE(w.after_tick({0, 1, 2})); // the loop tick wrote nothing
+    EXPECT_TRUE(w.found());
+    EXPECT_FALSE(w.is_loop_point(true));
+    EXPECT_FALSE(w.after_tick({0, 0, 1}));
+    EXPECT_FALSE(w.after_tick({0, 1, 2}));
 }
 
 struct PositionCase {
@@ -30,7 +41,7 @@ class SongLoopPositions : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(SongLoopPositions, OnlyEntryZeroRowZeroWithOneTickLeft) {
     app::SongLoopWatcher w;
-    w.after_tick(GetParam().position);
+    EXPECT_FALSE(w.after_tick(GetParam().position));
     EXPECT_EQ(w.is_loop_point(true), GetParam().next_tick_loops);
 }
 

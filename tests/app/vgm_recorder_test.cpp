@@ -131,6 +131,22 @@ TEST(VgmHeader, OnlyTheFirstLoopMarkCounts) {
     EXPECT_EQ(u32(f, 0x20), 44'100u);
 }
 
+TEST(VgmHeader, LoopPointBetweenWrites) {
+    app::VgmRecorder vgm;
+    vgm.write(0, 0x01, 0x20);
+    vgm.mark_loop_at(1'000'000'000); // sample 44,100
+    vgm.write(1'500'000'000, 0xB0, 0x01);
+    const std::vector<std::uint8_t> f = vgm.finish(2'000'000'000);
+    const Decoded d = decode(f);
+    ASSERT_EQ(d.writes.size(), 2u);
+    EXPECT_EQ(u32(f, 0x20), 44'100u);
+    // The loop offset points just behind the waits that reach 1 s: 80h + write + wait.
+    EXPECT_EQ(u32(f, 0x1C) + 0x1C, 0x80u + 3u + 3u);
+    EXPECT_EQ(f[0x80 + 3], 0x61);
+    EXPECT_EQ(f[0x80 + 4] | f[0x80 + 5] << 8, 44'100);
+    EXPECT_EQ(d.samples, 88'200);
+}
+
 TEST(VgmHeader, EmptyLogIsStillAWholeFile) {
     const std::vector<std::uint8_t> f = app::VgmRecorder().finish(0);
     EXPECT_EQ(f.size(), 0x81u);
