@@ -71,8 +71,8 @@ void VgmRecorder::mark_loop_at(pc::Nanoseconds time) {
 }
 
 std::vector<std::uint8_t> VgmRecorder::finish(pc::Nanoseconds end) const {
-    std::vector<std::uint8_t> file(VGM_HEADER_SIZE, 0);
-    file.insert(file.end(), data_.begin(), data_.end());
+    std::vector<std::uint8_t> file(VGM_HEADER_SIZE + data_.size(), 0);
+    std::copy(data_.begin(), data_.end(), file.begin() + VGM_HEADER_SIZE);
     const std::int64_t total = std::max(vgm_sample_at(end), sample_);
     append_vgm_wait(file, total - sample_);
     file.push_back(VGM_CMD_END);

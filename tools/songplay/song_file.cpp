@@ -1,0 +1,73 @@
+#include "tools/songplay/song_file.h"
+
+#include "player/song_format.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace songplay {
+
+void check_song_module(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    const std::size_t size = bytes.size();
+    if (size < player::SMALLEST_SONG_MODULE_SIZE) {
+        throw SongFileError(name + " is " + std::to_string(size) +
+                            " bytes long: a song module holds at least one pattern, " +
+                            std::to_string(player::SMALLEST_SONG_MODULE_SIZE) + " bytes");
+    }
+    if (size > LARGEST_SONG_FILE) {
+        throw SongFileError(name + " is " + std::to_string(size) +
+                            " bytes long: a song module must fit one 64 KiB segment (" +
+                            std::to_string(LARGEST_SONG_FILE) + " bytes)");
+    }
+    const std::size_t patterns_held = (size - player::SONG_PATTERNS_OFFSET) / player::PATTERN_SIZE;
+    if (bytes[player::order_offset(0)] == player::ORDER_END) {
+        throw SongFileError(name + ": order entry 0 is the end mark; a song has at least one "
+                                   "order");
+    }
+    for (std::uint8_t k = 0; k < player::ORDER_LIST_SIZE; ++k) {
+        const std::uint8_t pattern = bytes[player::order_offset(k)];
+        if (pattern == player::ORDER_END) {
+            return;
+        }
+        if (pattern >= patterns_held) {
+            throw SongFileError(name + ": order entry " + std::to_string(k) + " names pattern " +
+                                std::to_string(pattern) + ", but the file holds patterns 0-" +
+                                std::to_string(patterns_held - 1) + " only");
+        }
+    }
+    throw SongFileError(name + ": the order list has no end mark (FFh) in its " +
+                        std::to_string(player::ORDER_LIST_SIZE) + " entries");
+}
+
+std::vector<std::uint8_t> read_song_module(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw SongFileError("cannot read " + path + ": it is a folder");
+    }
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        throw SongFileError("cannot read " + path + ": " + std::strerror(errno));
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[8192];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n < sizeof buffer || bytes.size() > LARGEST_SONG_FILE) {
+            break;
+        }
+    }
+    if (std::ferror(file.get())) {
+        throw SongFileError("cannot read " + path + ": " + std::strerror(errno));
+    }
+    check_song_module(bytes, path);
+    return bytes;
+}
+
+} // namespace songplay

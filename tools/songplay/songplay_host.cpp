@@ -1,0 +1,56 @@
+#include "tools/songplay/songplay_host.h"
+
+#include "platform/bios.h"
+#include "platform/cpu.h"
+#include "platform/dos.h"
+#include "platform/vga.h"
+#include "player/player.h"
+
+namespace songplay {
+
+HostParameters host_parameters;
+
+namespace {
+
+// The BIOS keyboard buffer's head and tail pointers: equal while no key waits.
+constexpr std::uint16_t BIOS_DATA_SEGMENT = 0x0040;
+constexpr std::uint16_t KEYBOARD_HEAD = 0x001A;
+constexpr std::uint16_t KEYBOARD_TAIL = 0x001C;
+
+bool key_waiting() {
+    return platform::far_read8(BIOS_DATA_SEGMENT, KEYBOARD_HEAD) !=
+               platform::far_read8(BIOS_DATA_SEGMENT, KEYBOARD_TAIL) ||
+           platform::far_read8(BIOS_DATA_SEGMENT, KEYBOARD_HEAD + 1) !=
+               platform::far_read8(BIOS_DATA_SEGMENT, KEYBOARD_TAIL + 1);
+}
+
+void wait_for_key(bool polling) {
+    if (polling) {
+        while (!key_waiting()) {
+            player::player_command(player::CMD_POLL);
+            platform::port_in(platform::VGA_INPUT_STATUS);
+        }
+    }
+    platform::bios_read_key();
+}
+
+} // namespace
+
+void songplay_host() {
+    const HostParameters p = host_parameters;
+    player::player_command(player::CMD_DETECT);
+    player::CommandArguments start;
+    start.start_options = p.start_options;
+    start.song = platform::FarAddress{0, p.song_segment};
+    player::player_command(player::CMD_START, start);
+    const bool polling = (p.start_options & 0x00FF) != 0;
+    if (p.fade_first) {
+        wait_for_key(polling);
+        player::player_command(player::CMD_FADE_OUT);
+    }
+    wait_for_key(polling);
+    player::player_command(player::CMD_STOP);
+    platform::dos_terminate(0);
+}
+
+} // namespace songplay

@@ -1,0 +1,55 @@
+#include "tools/songplay/songplay_launcher.h"
+
+#include "app/program_launch.h"
+#include "app/program_run.h"
+#include "pc/memory.h"
+#include "player/player.h"
+#include "tools/songplay/song_file.h"
+#include "tools/songplay/songplay_host.h"
+#include "tools/songplay/songplay_options.h"
+
+namespace songplay {
+
+int run_songplay(std::span<const std::string_view> arguments, std::ostream& out,
+                 std::ostream& err) {
+    return app::report_failures("songplay", err, [&] {
+        const SongplayCommand command = parse_songplay_command(arguments);
+        if (command.kind == app::CommandKind::help) {
+            out << songplay_usage();
+            return 0;
+        }
+        if (command.kind == app::CommandKind::version) {
+            out << "songplay " << SONGPLAY_VERSION << "\n";
+            return 0;
+        }
+        const SongplayOptions& options = command.options;
+        std::vector<std::uint8_t> song;
+        try {
+            song = read_song_module(options.song_path);
+        } catch (const SongFileError& e) {
+            throw app::UsageError(e.what());
+        }
+
+        // The keys are the host's alarm clock: one at --fade-at, one at --seconds.
+        std::vector<pc::Nanoseconds> keys;
+        if (options.fade_at) {
+            keys.push_back(*options.fade_at);
+        }
+        keys.push_back(options.seconds);
+
+        app::SteadyWallClock clock;
+        app::ProgramRun run(app::RunRequest{options.run, keys, {}},
+                            app::make_display(options.run, clock), clock);
+        run.machine().memory().load(pc::linear_address(SONG_SEGMENT, 0), song);
+        host_parameters =
+            HostParameters{SONG_SEGMENT,
+                           static_cast<std::uint16_t>((options.poll ? player::START_POLLING : 0) |
+                                                      (options.chain ? player::START_CHAIN : 0)),
+                           static_cast<std::uint8_t>(options.fade_at ? 1 : 0)};
+        const int code = run.run(songplay_host);
+        out << run.printed_text() << std::flush;
+        return code;
+    });
+}
+
+} // namespace songplay

@@ -1,0 +1,77 @@
+#include "tools/songplay/songplay_options.h"
+
+namespace songplay {
+
+SongplayCommand parse_songplay_command(std::span<const std::string_view> arguments) {
+    SongplayCommand command;
+    SongplayOptions& options = command.options;
+    bool have_seconds = false;
+    app::ArgumentReader reader(arguments);
+    while (!reader.done()) {
+        const app::ArgumentReader::Argument argument = reader.next();
+        const std::string_view name = argument.name;
+        if (name.empty()) {
+            if (!options.song_path.empty()) {
+                throw app::UsageError("one song file only, not also \"" +
+                                      std::string(argument.text) + "\"");
+            }
+            options.song_path = std::string(argument.text);
+        } else if (name == "--help" || name == "--version") {
+            app::ArgumentReader::no_value(argument);
+            command.kind = name == "--help" ? app::CommandKind::help : app::CommandKind::version;
+            return command;
+        } else if (app::read_run_option(reader, argument, options.run)) {
+            continue;
+        } else if (name == "--seconds") {
+            options.seconds = app::parse_time_value(reader.value_of(argument), "--seconds");
+            have_seconds = true;
+        } else if (name == "--fade-at") {
+            options.fade_at = app::parse_time_value(reader.value_of(argument), "--fade-at");
+        } else if (name == "--poll") {
+            app::ArgumentReader::no_value(argument);
+            options.poll = true;
+        } else if (name == "--chain") {
+            app::ArgumentReader::no_value(argument);
+            options.chain = true;
+        } else {
+            throw app::UsageError("unknown option " + std::string(name));
+        }
+    }
+    if (options.song_path.empty()) {
+        throw app::UsageError("no song file given");
+    }
+    if (!have_seconds) {
+        throw app::UsageError("--seconds S is needed: how long the song plays");
+    }
+    if (options.seconds == 0) {
+        throw app::UsageError("--seconds must be more than 0");
+    }
+    if (options.fade_at && *options.fade_at >= options.seconds) {
+        throw app::UsageError("--fade-at must come before the end that --seconds sets");
+    }
+    return command;
+}
+
+std::string songplay_usage() {
+    return "Usage: songplay FILE --seconds S [OPTION]...\n"
+           "Plays a song module on the emulated PC: probes for the FM card, starts the song,\n"
+           "lets it play until virtual time S and stops it.\n"
+           "\n"
+           "  --seconds S              stop the song at virtual time S (seconds)\n"
+           "  --poll                   polling mode: the host plays each tick with CMD_POLL\n"
+           "  --chain                  pass every tick on to the previous tick handler\n"
+           "  --fade-at T              fade the music out from virtual time T\n"
+           "  --display none|terminal  where to show the screen (default as for intro)\n"
+           "  --fast                   run as fast as possible instead of in real time\n"
+           "  --trace FILE             write every port write: time in us, port, value\n"
+           "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
+           "  --no-card                run without a sound card\n"
+           "  --card-port HEX          the sound card's base port (default 388)\n"
+           "  --help, --version\n"
+           "\n"
+           "A file that is not a playable song module (shorter than one pattern, longer than\n"
+           "64 KiB, an order list without an end mark or naming a pattern the file does not\n"
+           "hold) is refused with exit status 2, as is bad usage.\n";
+}
+
+} // namespace songplay

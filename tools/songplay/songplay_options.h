@@ -1,0 +1,35 @@
+// The song player's command line:
+//   songplay FILE --seconds S [--poll] [--chain] [--fade-at T] [--display none|terminal]
+//            [--fast] [--trace FILE] [--vgm FILE] [--no-card | --card-port HEX]
+#pragma once
+
+#include "app/command_line.h"
+#include "app/launcher_options.h"
+#include "pc/clock.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace songplay {
+
+struct SongplayOptions {
+    app::RunOptions run;
+    std::string song_path;
+    pc::Nanoseconds seconds = 0; // virtual time at which the song is stopped
+    bool poll = false;
+    bool chain = false;
+    std::optional<pc::Nanoseconds> fade_at;
+};
+
+struct SongplayCommand {
+    app::CommandKind kind = app::CommandKind::run;
+    SongplayOptions options;
+};
+
+// Throws app::UsageError.
+SongplayCommand parse_songplay_command(std::span<const std::string_view> arguments);
+std::string songplay_usage();
+
+} // namespace songplay
