@@ -29,6 +29,12 @@ void load_program_image(pc::Machine& machine) {
 
 int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream& out,
                        std::ostream& err) {
+    SteadyWallClock clock;
+    return run_intro_launcher(arguments, out, err, clock);
+}
+
+int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream& out,
+                       std::ostream& err, WallClock& clock) {
     return report_failures("intro", err, [&] {
         const LauncherCommand command = parse_launcher_command(arguments);
         if (command.kind == CommandKind::help) {
@@ -40,7 +46,6 @@ int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream
             return 0;
         }
         const LauncherOptions& options = command.options;
-        SteadyWallClock clock;
         ProgramRun run(RunRequest{options.run, options.keys, options.screenshots},
                        make_display(options.run, clock), clock);
         load_program_image(run.machine());

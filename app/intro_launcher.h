@@ -2,6 +2,8 @@
 // the farewell text to standard output when it ends.
 #pragma once
 
+#include "app/real_time_pacer.h"
+
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -13,5 +15,8 @@ namespace app {
 // go to `err`.
 int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream& out,
                        std::ostream& err);
+// The same, paced in real time by `clock`.
+int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream& out,
+                       std::ostream& err, WallClock& clock);
 
 } // namespace app

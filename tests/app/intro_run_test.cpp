@@ -1,0 +1,274 @@
+// The whole intro through the launcher, headless and fast (and once in real time, paced by a
+// clock of the test's own).
+#include "app/intro_launcher.h"
+#include "app/vgm_recorder.h"
+#include "pc/machine.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string_view> arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = app::run_intro_launcher(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class IntroRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("intro_run_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string file(const char* name) const { return (folder_ / name).string(); }
+
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, at - start));
+        start = at + 2;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::size_t code_points(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) {
+        n += (c & 0xC0) != 0x80;
+    }
+    return n;
+}
+
+TEST_F(IntroRun, KeyAtFiveSecondsEndsWithTheFarewellAndStatusZero) {
+    const Outcome o = run({"--display", "none", "--fast", "--keys", "5"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> lines = split_lines(o.out);
+    ASSERT_EQ(lines.size(), 3u) << o.out;
+    EXPECT_EQ(code_points(lines[0]), 77u);
+    EXPECT_EQ(code_points(lines[1]), 65u);
+    EXPECT_EQ(code_points(lines[2]), 79u);
+    EXPECT_EQ(lines[0].substr(0, 6), "   \u2500"); // spaces, then a C4h line in UTF-8
+    EXPECT_EQ(lines[1].substr(0, 14), std::string(14, ' '));
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 3), "-\\-");
+    EXPECT_EQ(o.out.find('$'), std::string::npos);
+}
+
+TEST_F(IntroRun, NoKeyToComeStopsWithStatusOne) {
+    const Outcome o = run({"--display", "none", "--fast"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("waits for a key"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(IntroRun, BadUsageGivesStatusTwo) {
+    for (const std::vector<std::string_view>& arguments :
+         {std::vector<std::string_view>{"--keys", "2,1"}, {"--display", "window"}, {"extra"}}) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("intro: "), std::string::npos);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(IntroRun, HelpAndVersion) {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: intro"), std::string::npos);
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, 6), "intro ");
+}
+
+TEST_F(IntroRun, UnwritableOutputFileFailsBeforeTheRun) {
+    const Outcome o =
+        run({"--display", "none", "--fast", "--keys", "1", "--trace", "/nonexistent-folder/t.txt"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("/nonexistent-folder/t.txt"), std::string::npos);
+}
+
+TEST_F(IntroRun, TraceIsOneWellFormedLinePerWriteAndTheSameEveryRun) {
+    const std::string a = file("a.txt");
+    const std::string b = file("b.txt");
+    ASSERT_EQ(run({"--display", "none", "--fast", "--keys", "3", "--trace", a}).status, 0);
+    ASSERT_EQ(run({"--display", "none", "--fast", "--keys", "3", "--trace", b}).status, 0);
+    const std::string trace = read(a);
+    EXPECT_EQ(trace, read(b));
+    std::istringstream lines(trace);
+    const std::regex format(R"(\d+\.\d{3} [0-9A-F]{4} [0-9A-F]{2})");
+    std::string line;
+    std::size_t count = 0;
+    std::size_t dac_writes = 0;
+    std::size_t chip_writes = 0;
+    double previous = -1;
+    while (std::getline(lines, line)) {
+        ASSERT_TRUE(std::regex_match(line, format)) << line;
+        const double t = std::stod(line);
+        EXPECT_GE(t, previous) << line;
+        previous = t;
+        dac_writes += line.find(" 03C9 ") != std::string::npos;
+        chip_writes += line.find(" 0388 ") != std::string::npos;
+        ++count;
+    }
+    EXPECT_EQ(dac_writes, 2u * 63u * 768u); // two fades of 63 steps of the whole DAC
+    EXPECT_GT(chip_writes, 0u);
+    EXPECT_GT(count, dac_writes);
+}
+
+TEST_F(IntroRun, VgmOfTheRun) {
+    const std::string path = file("run.vgm");
+    ASSERT_EQ(run({"--display", "none", "--fast", "--keys", "2", "--vgm", path}).status, 0);
+    const std::string vgm = read(path);
+    ASSERT_GE(vgm.size(), 0x81u);
+    EXPECT_EQ(vgm.substr(0, 4), "Vgm ");
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(vgm[at]) |
+                                          static_cast<unsigned char>(vgm[at + 1]) << 8 |
+                                          static_cast<unsigned char>(vgm[at + 2]) << 16 |
+                                          static_cast<unsigned char>(vgm[at + 3]) << 24);
+    };
+    EXPECT_EQ(u32(4), vgm.size() - 4);
+    // The run: two seconds, then the fade (63 frames) and the exit.
+    EXPECT_GT(u32(0x18), 2u * 44'100u + 63u * 600u);
+    EXPECT_LT(u32(0x18), 4u * 44'100u);
+    EXPECT_EQ(vgm.back(), '\x66');
+    EXPECT_EQ(vgm[0x80 + 3 * 0 + 3], '\x5A'); // a wait, then the first chip write
+}
+
+TEST_F(IntroRun, WithoutACardTheShowIsTheSameAndTheChipHearsNothing) {
+    const std::string path = file("nocard.vgm");
+    const Outcome o =
+        run({"--display", "none", "--fast", "--keys", "1", "--no-card", "--vgm", path});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(split_lines(o.out).size(), 3u);
+    const std::string vgm = read(path);
+    EXPECT_EQ(vgm.find('\x5A', 0x80), std::string::npos);
+}
+
+TEST_F(IntroRun, CardAtAnotherPort) {
+    const std::string trace = file("port.txt");
+    ASSERT_EQ(
+        run({"--display", "none", "--fast", "--keys", "1", "--card-port", "218", "--trace", trace})
+            .status,
+        0);
+    const std::string text = read(trace);
+    EXPECT_NE(text.find(" 0219 "), std::string::npos); // the probe found it: values go there
+    EXPECT_EQ(text.find(" 0389 "), std::string::npos);
+}
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Png read_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Png png;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return png;
+    }
+    image.format = PNG_FORMAT_RGB;
+    png.width = static_cast<int>(image.width);
+    png.height = static_cast<int>(image.height);
+    png.rgb.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr);
+    return png;
+}
+
+// Pixels that are not black, leaving out the cursor's lines of the top-left cell if asked.
+std::size_t lit_pixels(const Png& png, bool except_cursor_cell = false) {
+    std::size_t n = 0;
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * png.width + x) * 3;
+            if (except_cursor_cell && x < 9 && (y == 13 || y == 14)) {
+                continue;
+            }
+            n += png.rgb[i] || png.rgb[i + 1] || png.rgb[i + 2];
+        }
+    }
+    return n;
+}
+
+TEST_F(IntroRun, ScreenshotsAlongTheShow) {
+    const std::string blank = file("blank.png");
+    const std::string full = file("full.png");
+    const std::string after = file("after.png");
+    ASSERT_EQ(run({"--display", "none", "--fast", "--keys", "3", "--screenshot", "0.5:" + blank,
+                   "--screenshot", "2.5:" + full, "--screenshot", "60:" + after})
+                  .status,
+              0);
+    const Png b = read_png(blank);
+    const Png f = read_png(full);
+    const Png a = read_png(after);
+    for (const Png* png : {&b, &f, &a}) {
+        EXPECT_EQ(png->width, 720);
+        EXPECT_EQ(png->height, 400);
+    }
+    // The first fade: the power-on screen, blank but for the cursor, fading to black.
+    EXPECT_EQ(lit_pixels(b, true), 0u);
+    EXPECT_GT(lit_pixels(f), 20'000u); // the whole picture
+    EXPECT_GT(lit_pixels(a), 2'000u);  // the farewell text
+    EXPECT_LT(lit_pixels(a), lit_pixels(f));
+}
+
+// A wall clock that only moves when the pacer sleeps.
+class TestClock final : public app::WallClock {
+  public:
+    time_point now() override { return now_; }
+    void sleep_until(time_point t) override {
+        if (t > now_) {
+            slept += t - now_;
+            now_ = t;
+        }
+    }
+    duration slept{};
+
+  private:
+    time_point now_{};
+};
+
+TEST_F(IntroRun, RealTimeRunWaitsAsLongAsVirtualTimePasses) {
+    TestClock clock;
+    std::ostringstream out, err;
+    const std::vector<std::string_view> arguments{"--display", "none", "--keys", "2"};
+    EXPECT_EQ(app::run_intro_launcher(arguments, out, err, clock), 0) << err.str();
+    // From the first frame to the last: the two seconds up to the key and the fade after it.
+    const double seconds = std::chrono::duration<double>(clock.slept).count();
+    EXPECT_GT(seconds, 2.8);
+    EXPECT_LT(seconds, 3.1);
+}
+
+} // namespace
