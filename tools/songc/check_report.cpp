@@ -76,9 +76,11 @@ std::string pattern_text(const PatternFacts& cells) {
     for (const auto& [instrument, count] : cells.marker_instruments) {
         markers.push_back(instrument);
     }
-    std::string text = "markers: instruments " +
-                       (markers.empty() ? std::string("none") : number_ranges(markers)) +
-                       "; with bit 7 set: " + std::to_string(cells.markers_with_high_bit) + "\n";
+    std::string text =
+        markers.empty()
+            ? std::string("markers: none\n")
+            : "markers: instruments " + number_ranges(markers) +
+                  "; with bit 7 set: " + std::to_string(cells.markers_with_high_bit) + "\n";
     std::vector<std::string> per_channel;
     for (std::size_t c = 0; c < cells.notes_per_channel.size(); ++c) {
         per_channel.push_back(std::to_string(c) + ":" + std::to_string(cells.notes_per_channel[c]));
@@ -130,6 +132,16 @@ std::string pass_text(const PassFacts& pass) {
     text += "low-byte wraps per channel: " +
             per_channel(
                 pass, [](const ChannelPass& c) { return c.wraps; }, pass.wraps());
+    std::vector<std::string> by_tune;
+    for (std::size_t tune = 0; tune < pass.wraps_by_fine_tune.size(); ++tune) {
+        if (pass.wraps_by_fine_tune[tune] != 0) {
+            by_tune.push_back(std::to_string(tune) + ":" +
+                              std::to_string(pass.wraps_by_fine_tune[tune]));
+        }
+    }
+    text +=
+        "low-byte wraps by fine tune: " + (by_tune.empty() ? std::string("none") : join(by_tune)) +
+        "\n";
     text +=
         "pitch writes off table + slides + fine tune: " +
         per_channel(

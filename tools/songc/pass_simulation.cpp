@@ -74,7 +74,7 @@ Expected<PassFacts, std::string> Sequencer::run() {
         pattern_ = module_.order(order);
         reading_row_ = row_;
         for (std::uint8_t c = 0; c < player::CHANNEL_COUNT; ++c) {
-            if (const auto problem = process_cell(c, module_.cell(pattern_, row_, c))) {
+            if (const auto problem = process_cell(c, module_.cell(pattern_, reading_row_, c))) {
                 return unexpected(*problem);
             }
         }
@@ -149,7 +149,10 @@ void Sequencer::slide(std::uint8_t channel, int amount) {
     model.frequency_dirty = true;
     ChannelPass& pass = facts_.channels[channel];
     ++pass.slides;
-    pass.wraps += low != sum ? 1 : 0;
+    if (low != sum) {
+        ++pass.wraps;
+        ++facts_.wraps_by_fine_tune[model.fine_tune];
+    }
 }
 
 void Sequencer::refresh(std::uint8_t ticks) {

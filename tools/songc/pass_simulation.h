@@ -36,6 +36,8 @@ struct PassFacts {
     std::uint32_t ticks = 0;
     std::uint8_t final_ticks_per_row = 0;
     std::array<ChannelPass, player::CHANNEL_COUNT> channels{};
+    // The wraps again, by the fine tune of their channel when they happened (0-15).
+    std::array<std::uint32_t, 16> wraps_by_fine_tune{};
 
     std::uint32_t slides() const;
     std::uint32_t wraps() const;
