@@ -1,5 +1,6 @@
 // Song sources that compile: where each statement puts its bytes.
 #include "player/song_format.h"
+#include "songc/file_io.h"
 #include "songc/source_parser.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,26 @@ TEST(SourceParser, CommentsBlankLinesAndWindowsLineEndsAreIgnored) {
     const auto dressed = compile_ok("; a song\r\n\r\norder 0 ; one order\r\n  pattern 0\r\n"
                                     "  00 | C-4 | | | | | | | |   ; the only note\r\n");
     EXPECT_EQ(plain, dressed);
+}
+
+} // namespace
+
+namespace {
+
+// The example in docs/song-format.md is a complete song: it must keep compiling.
+TEST(SourceParser, TheFormatDocumentsExampleCompiles) {
+    const auto doc = songc::read_file(SONG_FORMAT_DOC);
+    ASSERT_TRUE(doc) << doc.error();
+    const std::string text(doc->begin(), doc->end());
+    const std::size_t section = text.find("## A complete example");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t start = text.find("```\n", section) + 4;
+    const std::size_t end = text.find("```", start);
+    const auto compiled = songc::compile_source(text.substr(start, end - start));
+    ASSERT_TRUE(compiled) << "line " << compiled.error().front().line << ": "
+                          << compiled.error().front().message;
+    EXPECT_TRUE(compiled->warnings.empty());
+    EXPECT_EQ(compiled->module.size(), player::song_module_size(1));
 }
 
 } // namespace
