@@ -2,6 +2,15 @@
 
 namespace app {
 
+ScreenshotRequest parse_screenshot_request(std::string_view value) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string_view::npos || colon + 1 == value.size()) {
+        throw UsageError("--screenshot takes TIME:FILE.png, not \"" + std::string(value) + "\"");
+    }
+    return ScreenshotRequest{parse_time_value(value.substr(0, colon), "--screenshot time"),
+                             std::string(value.substr(colon + 1))};
+}
+
 LauncherCommand parse_launcher_command(std::span<const std::string_view> arguments) {
     LauncherCommand command;
     LauncherOptions& options = command.options;
@@ -29,15 +38,7 @@ LauncherCommand parse_launcher_command(std::span<const std::string_view> argumen
         if (name == "--keys") {
             options.keys = parse_time_list(reader.value_of(argument), "--keys times");
         } else if (name == "--screenshot") {
-            const std::string_view value = reader.value_of(argument);
-            const std::size_t colon = value.find(':');
-            if (colon == std::string_view::npos || colon + 1 == value.size()) {
-                throw UsageError("--screenshot takes TIME:FILE.png, not \"" + std::string(value) +
-                                 "\"");
-            }
-            options.screenshots.push_back(
-                ScreenshotRequest{parse_time_value(value.substr(0, colon), "--screenshot time"),
-                                  std::string(value.substr(colon + 1))});
+            options.screenshots.push_back(parse_screenshot_request(reader.value_of(argument)));
         } else {
             throw UsageError("unknown option " + std::string(name));
         }

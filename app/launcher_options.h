@@ -29,6 +29,9 @@ struct LauncherCommand {
     LauncherOptions options;
 };
 
+// "T:FILE.png" of --screenshot. Throws UsageError.
+ScreenshotRequest parse_screenshot_request(std::string_view value);
+
 // The arguments after the program name. Throws UsageError.
 LauncherCommand parse_launcher_command(std::span<const std::string_view> arguments);
 

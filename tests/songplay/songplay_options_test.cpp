@@ -11,7 +11,8 @@ songplay::SongplayCommand parse(std::vector<std::string_view> arguments) {
 TEST(SongplayOptions, TheFullCommandLine) {
     const songplay::SongplayCommand c =
         parse({"song.bin", "--display", "none", "--fast", "--seconds", "12.5", "--poll", "--chain",
-               "--fade-at", "4", "--trace", "t.txt", "--vgm", "s.vgm"});
+               "--fade-at", "4", "--trace", "t.txt", "--vgm", "s.vgm", "--raster-meter",
+               "--screenshot", "1.5:band.png"});
     EXPECT_EQ(c.kind, app::CommandKind::run);
     EXPECT_EQ(c.options.song_path, "song.bin");
     EXPECT_EQ(c.options.run.display, app::DisplayKind::none);
@@ -22,6 +23,10 @@ TEST(SongplayOptions, TheFullCommandLine) {
     EXPECT_EQ(c.options.fade_at, 4'000'000'000);
     EXPECT_EQ(c.options.run.trace_path, "t.txt");
     EXPECT_EQ(c.options.run.vgm_path, "s.vgm");
+    EXPECT_TRUE(c.options.raster_meter);
+    ASSERT_EQ(c.options.screenshots.size(), 1u);
+    EXPECT_EQ(c.options.screenshots[0].time, 1'500'000'000);
+    EXPECT_EQ(c.options.screenshots[0].path, "band.png");
 }
 
 TEST(SongplayOptions, FileMayComeAfterTheOptions) {

@@ -1,12 +1,15 @@
 // The song player end to end: songs made by the test, played on the emulated PC.
 #include "app/vgm_recorder.h"
 #include "pc/machine.h"
+#include "pc/vga.h"
 #include "song_module_maker.h"
 #include "tools/songplay/songplay_launcher.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -239,6 +242,68 @@ TEST_F(SongplayRun, WithoutACardTheSongRunsAndTheChipHearsNothing) {
     }
     EXPECT_EQ(vgm.back(), 0x66);
     EXPECT_GE(u32(vgm, 0x18), 2u * 44'100u);
+}
+
+// Scan lines whose pixel in column 700 is the band's blue (colour value 01h).
+std::vector<int> blue_lines(const std::string& png_path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<int> lines;
+    if (!png_image_begin_read_from_file(&image, png_path.c_str())) {
+        ADD_FAILURE() << png_path << ": " << image.message;
+        return lines;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+    for (int y = 0; y < static_cast<int>(image.height); ++y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * image.width + 700) * 3;
+        if (rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 170) {
+            lines.push_back(y);
+        }
+    }
+    return lines;
+}
+
+TEST_F(SongplayRun, RasterMeterBandShowsInTheFrameOfATick) {
+    const std::string song = file("song.bin");
+    songplay_test::write_file(song, songplay_test::make_module({0}, 1));
+    // Five frames in a row, as each is complete: a tick every 3.85 frames lands in one of them.
+    std::vector<std::string> shots;
+    for (int f = 69; f < 74; ++f) {
+        shots.push_back(file(("frame" + std::to_string(f) + ".png").c_str()));
+    }
+    for (bool meter : {true, false}) {
+        std::vector<std::string> owned{song, "--display", "none", "--fast", "--seconds", "2"};
+        if (meter) {
+            owned.push_back("--raster-meter");
+        }
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            const pc::Nanoseconds done =
+                pc::Vga::line_start(69 + static_cast<int>(i), pc::Vga::DISPLAYED_LINES);
+            char time[32];
+            std::snprintf(time, sizeof time, "%lld.%09lld",
+                          static_cast<long long>(done / 1'000'000'000),
+                          static_cast<long long>(done % 1'000'000'000));
+            owned.push_back("--screenshot");
+            owned.push_back(std::string(time) + ":" + shots[i]);
+        }
+        const std::vector<std::string_view> arguments(owned.begin(), owned.end());
+        ASSERT_EQ(play(arguments), 0) << err;
+        int frames_with_band = 0;
+        for (const std::string& shot : shots) {
+            const std::vector<int> lines = blue_lines(shot);
+            if (lines.empty()) {
+                continue;
+            }
+            ++frames_with_band;
+            // From the line after the first displayed one, one unbroken run, a few lines long.
+            EXPECT_EQ(lines.front(), 1) << shot;
+            EXPECT_EQ(lines.back() - lines.front() + 1, static_cast<int>(lines.size())) << shot;
+            EXPECT_LT(lines.size(), 100u) << shot;
+        }
+        EXPECT_EQ(frames_with_band, meter ? 1 : 0);
+    }
 }
 
 TEST_F(SongplayRun, BadFileAndBadUsageGiveStatusTwo) {

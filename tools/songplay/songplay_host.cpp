@@ -43,6 +43,9 @@ void songplay_host() {
     start.start_options = p.start_options;
     start.song = platform::FarAddress{0, p.song_segment};
     player::player_command(player::CMD_START, start);
+    if (p.raster_meter) {
+        player::player_command(player::CMD_TOGGLE_RASTER_METER);
+    }
     const bool polling = (p.start_options & 0x00FF) != 0;
     if (p.fade_first) {
         wait_for_key(polling);

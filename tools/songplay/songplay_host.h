@@ -16,6 +16,7 @@ struct HostParameters {
     std::uint16_t song_segment;  // the song module starts at offset 0 of this segment
     std::uint16_t start_options; // CMD_START's: low byte polling flag, high byte chain flag
     std::uint8_t fade_first;     // non-zero: the first key fades out, the second stops
+    std::uint8_t raster_meter;   // non-zero: switch the raster-time meter on after the start
 };
 
 // Set by the loader before the program runs.

@@ -38,14 +38,15 @@ int run_songplay(std::span<const std::string_view> arguments, std::ostream& out,
         keys.push_back(options.seconds);
 
         app::SteadyWallClock clock;
-        app::ProgramRun run(app::RunRequest{options.run, keys, {}},
+        app::ProgramRun run(app::RunRequest{options.run, keys, options.screenshots},
                             app::make_display(options.run, clock), clock);
         run.machine().memory().load(pc::linear_address(SONG_SEGMENT, 0), song);
         host_parameters =
             HostParameters{SONG_SEGMENT,
                            static_cast<std::uint16_t>((options.poll ? player::START_POLLING : 0) |
                                                       (options.chain ? player::START_CHAIN : 0)),
-                           static_cast<std::uint8_t>(options.fade_at ? 1 : 0)};
+                           static_cast<std::uint8_t>(options.fade_at ? 1 : 0),
+                           static_cast<std::uint8_t>(options.raster_meter ? 1 : 0)};
         const int code = run.run(songplay_host);
         out << run.printed_text() << std::flush;
         return code;

@@ -30,6 +30,11 @@ SongplayCommand parse_songplay_command(std::span<const std::string_view> argumen
         } else if (name == "--poll") {
             app::ArgumentReader::no_value(argument);
             options.poll = true;
+        } else if (name == "--raster-meter") {
+            app::ArgumentReader::no_value(argument);
+            options.raster_meter = true;
+        } else if (name == "--screenshot") {
+            options.screenshots.push_back(app::parse_screenshot_request(reader.value_of(argument)));
         } else if (name == "--chain") {
             app::ArgumentReader::no_value(argument);
             options.chain = true;
@@ -67,6 +72,8 @@ std::string songplay_usage() {
            "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
            "  --no-card                run without a sound card\n"
            "  --card-port HEX          the sound card's base port (default 388)\n"
+           "  --raster-meter           show each tick's running time as a band on screen\n"
+           "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n"
            "  --help, --version\n"
            "\n"
            "A file that is not a playable song module (shorter than one pattern, longer than\n"

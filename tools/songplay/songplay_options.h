@@ -1,6 +1,7 @@
 // The song player's command line:
 //   songplay FILE --seconds S [--poll] [--chain] [--fade-at T] [--display none|terminal]
 //            [--fast] [--trace FILE] [--vgm FILE] [--no-card | --card-port HEX]
+//            [--raster-meter] [--screenshot T:FILE.png]...
 #pragma once
 
 #include "app/command_line.h"
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace songplay {
 
@@ -21,6 +23,8 @@ struct SongplayOptions {
     bool poll = false;
     bool chain = false;
     std::optional<pc::Nanoseconds> fade_at;
+    bool raster_meter = false; // the tick's running time as a band on screen
+    std::vector<app::ScreenshotRequest> screenshots;
 };
 
 struct SongplayCommand {
