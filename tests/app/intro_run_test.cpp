@@ -271,4 +271,16 @@ TEST_F(IntroRun, RealTimeRunWaitsAsLongAsVirtualTimePasses) {
     EXPECT_LT(seconds, 3.1);
 }
 
+TEST_F(IntroRun, RealTimeRunWithNoKeyToComeStopsToo) {
+    TestClock clock;
+    std::ostringstream out, err;
+    const std::vector<std::string_view> arguments{"--display", "none"};
+    EXPECT_EQ(app::run_intro_launcher(arguments, out, err, clock), 1);
+    EXPECT_NE(err.str().find("waits for a key"), std::string::npos);
+    // Stopped at the first frame of the wait: the fade and the scroll, about 1.7 s.
+    const double seconds = std::chrono::duration<double>(clock.slept).count();
+    EXPECT_GT(seconds, 1.5);
+    EXPECT_LT(seconds, 2.0);
+}
+
 } // namespace
