@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadSongModule, MissingUnreadableAndFolder) {
     EXPECT_THROW(songplay::read_song_module("/nonexistent-folder/song.bin"),
                  songplay::SongFileError);
-    EXPECT_THROW(songplay::read_song_module("/tmp"), songplay::SongFileError);
+    EXPECT_THROW(songplay::read_song_module(std::filesystem::temp_directory_path().string()),
+                 songplay::SongFileError);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("song_" + std::to_string(getpid()) + ".bin");
     songplay_test::write_file(path, make_module({0}, 1));
