@@ -3,6 +3,7 @@
 #include "app/decimal_time.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace app {
 
@@ -45,6 +46,25 @@ void ArgumentReader::no_value(const Argument& option) {
     }
 }
 
+namespace {
+// A whole number of samples a second that resamplers and players handle: 8,000 to 384,000.
+int parse_sample_rate(std::string_view text) {
+    int rate = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
+    if (error != std::errc() || end != text.data() + text.size() || rate < 8000 || rate > 384000) {
+        throw UsageError("--rate takes a sample rate in Hz from 8000 to 384000, not " +
+                         quoted(text));
+    }
+    return rate;
+}
+} // namespace
+
+void check_run_options(const RunOptions& options) {
+    if (options.wav_rate && !options.wav_path) {
+        throw UsageError("--rate sets the rate of the --wav file; give --wav FILE too");
+    }
+}
+
 bool read_run_option(ArgumentReader& reader, const ArgumentReader::Argument& option,
                      RunOptions& options) {
     const std::string_view name = option.name;
@@ -63,12 +83,19 @@ bool read_run_option(ArgumentReader& reader, const ArgumentReader::Argument& opt
     } else if (name == "--fast") {
         ArgumentReader::no_value(option);
         options.fast = true;
-    } else if (name == "--trace" || name == "--vgm") {
+    } else if (name == "--trace" || name == "--vgm" || name == "--wav") {
         const std::string_view value = reader.value_of(option);
         if (value.empty()) {
             throw UsageError(std::string(name) + " needs a file name");
         }
-        (name == "--trace" ? options.trace_path : options.vgm_path) = std::string(value);
+        (name == "--trace" ? options.trace_path
+         : name == "--vgm" ? options.vgm_path
+                           : options.wav_path) = std::string(value);
+    } else if (name == "--rate") {
+        options.wav_rate = parse_sample_rate(reader.value_of(option));
+    } else if (name == "--mute") {
+        ArgumentReader::no_value(option);
+        options.mute = true;
     } else if (name == "--no-card") {
         ArgumentReader::no_value(option);
         options.no_card = true;

@@ -56,7 +56,13 @@ struct RunOptions {
     std::optional<std::string> vgm_path;
     bool no_card = false;
     std::optional<std::uint16_t> card_port;
+    std::optional<std::string> wav_path; // the run's sound as a WAV file
+    std::optional<int> wav_rate;         // resample the WAV file to this rate
+    bool mute = false;                   // no live sound
 };
+
+// Checks what single options cannot: --rate belongs to --wav. Throws UsageError.
+void check_run_options(const RunOptions& options);
 
 // Parses one of the shared options into `options`; false if `option` is not one of them.
 bool read_run_option(ArgumentReader& reader, const ArgumentReader::Argument& option,

@@ -47,7 +47,7 @@ int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream
         }
         const LauncherOptions& options = command.options;
         ProgramRun run(RunRequest{options.run, options.keys, options.screenshots},
-                       make_display(options.run, clock), clock);
+                       make_display(options.run, clock), clock, err);
         load_program_image(run.machine());
         const int code = run.run(intro::run_intro);
         out << run.printed_text() << std::flush;

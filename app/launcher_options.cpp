@@ -43,6 +43,7 @@ LauncherCommand parse_launcher_command(std::span<const std::string_view> argumen
             throw UsageError("unknown option " + std::string(name));
         }
     }
+    check_run_options(options.run);
     return command;
 }
 
@@ -58,6 +59,9 @@ std::string launcher_usage() {
            "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n"
            "  --trace FILE             write every port write: time in us, port, value\n"
            "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
+           "  --wav FILE               write the sound as a WAV file (the chip's 49,716 Hz)\n"
+           "  --rate HZ                resample the --wav file to this rate\n"
+           "  --mute                   no live sound (--fast runs are always silent)\n"
            "  --no-card                run without a sound card\n"
            "  --card-port HEX          the sound card's base port (default 388)\n"
            "  --help                   show this help and exit\n"

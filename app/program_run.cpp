@@ -20,7 +20,7 @@ pc::MachineConfig machine_config(const RunOptions& options) {
 }
 
 ProgramRun::ProgramRun(const RunRequest& request, std::unique_ptr<Display> display,
-                       WallClock& clock)
+                       WallClock& clock, std::ostream& errors)
     : options_(request.options), machine_(machine_config(request.options)),
       display_(std::move(display)), pacer_(clock),
       screenshots_(request.screenshots,
@@ -38,6 +38,16 @@ ProgramRun::ProgramRun(const RunRequest& request, std::unique_ptr<Display> displ
         vgm_file_.emplace(*options_.vgm_path);
         machine_.sound_card().add_write_listener(
             [this](const pc::ChipWrite& write) { chip_write(write); });
+    }
+    // Live sound in real time unless muted; a --fast run would race ahead of any device.
+    audio::SoundOptions sound;
+    sound.live = !options_.fast && !options_.mute;
+    if (options_.wav_path) {
+        sound.wav = *options_.wav_path;
+    }
+    sound.wav_rate = options_.wav_rate;
+    if (sound.live || sound.wav) {
+        sound_.emplace(machine_.sound_card(), sound, errors);
     }
     for (pc::Nanoseconds t : request.keys) {
         machine_.schedule_key(t, pc::KEY_SPACE);
@@ -67,7 +77,12 @@ void ProgramRun::frame_done(const pc::FrameSnapshot& frame) {
     for (pc::Keystroke key : display_->take_keys()) {
         machine_.press_key(key);
     }
-    if (!options_.fast) {
+    if (sound_) {
+        sound_->frame(machine_.now());
+    }
+    // In real time the audio device's clock is the master when there is one: the PC runs
+    // ahead only as far as the device has room, so picture and sound never drift apart.
+    if (!options_.fast && !(sound_ && sound_->pace())) {
         pacer_.pace(machine_.now());
     }
     if (machine_.waiting_for_key() && machine_.key_script_done() &&
@@ -106,6 +121,9 @@ void ProgramRun::finish() {
     if (vgm_file_) {
         vgm_file_->write(vgm_.finish(end));
         vgm_file_->close();
+    }
+    if (sound_) {
+        sound_->finish(end);
     }
 }
 

@@ -3,6 +3,7 @@
 // log of the chip.
 #pragma once
 
+#include "app/audio/sound_output.h"
 #include "app/display.h"
 #include "app/launcher_options.h"
 #include "app/output_file.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +46,9 @@ class ProgramRun {
     // Opens the output files (throws std::runtime_error for a file that cannot be written),
     // builds the machine, gives the player's state its program-load values and hooks the
     // song-loop watcher into it.
-    ProgramRun(const RunRequest& request, std::unique_ptr<Display> display, WallClock& clock);
+    // A missing audio device is reported on `errors` in one line, and the run goes on silently.
+    ProgramRun(const RunRequest& request, std::unique_ptr<Display> display, WallClock& clock,
+               std::ostream& errors);
 
     pc::Machine& machine() { return machine_; }
 
@@ -69,6 +73,7 @@ class ProgramRun {
     std::optional<OutputFile> vgm_file_;
     VgmRecorder vgm_;
     SongLoopWatcher loop_watcher_;
+    std::optional<audio::SoundOutput> sound_;
     bool finished_ = false;
 };
 

@@ -263,7 +263,8 @@ class TestClock final : public app::WallClock {
 TEST_F(IntroRun, RealTimeRunWaitsAsLongAsVirtualTimePasses) {
     TestClock clock;
     std::ostringstream out, err;
-    const std::vector<std::string_view> arguments{"--display", "none", "--keys", "2"};
+    // Muted: with live sound the audio device's clock, not the test's, would pace the run.
+    const std::vector<std::string_view> arguments{"--display", "none", "--keys", "2", "--mute"};
     EXPECT_EQ(app::run_intro_launcher(arguments, out, err, clock), 0) << err.str();
     // From the first frame to the last: the two seconds up to the key and the fade after it.
     const double seconds = std::chrono::duration<double>(clock.slept).count();
@@ -274,7 +275,7 @@ TEST_F(IntroRun, RealTimeRunWaitsAsLongAsVirtualTimePasses) {
 TEST_F(IntroRun, RealTimeRunWithNoKeyToComeStopsToo) {
     TestClock clock;
     std::ostringstream out, err;
-    const std::vector<std::string_view> arguments{"--display", "none"};
+    const std::vector<std::string_view> arguments{"--display", "none", "--mute"};
     EXPECT_EQ(app::run_intro_launcher(arguments, out, err, clock), 1);
     EXPECT_NE(err.str().find("waits for a key"), std::string::npos);
     // Stopped at the first frame of the wait: the fade and the scroll, about 1.7 s.

@@ -68,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.options.run.trace_path, "t.txt");
                      EXPECT_EQ(c.options.run.vgm_path, "s.vgm");
                  }},
+        GoodCase{{"--wav", "run.wav", "--rate=44100", "--mute"},
+                 [](const LauncherCommand& c) {
+                     EXPECT_EQ(c.options.run.wav_path, "run.wav");
+                     EXPECT_EQ(c.options.run.wav_rate, 44100);
+                     EXPECT_TRUE(c.options.run.mute);
+                 }},
         GoodCase{{"--no-card"},
                  [](const LauncherCommand& c) { EXPECT_TRUE(c.options.run.no_card); }},
         GoodCase{{"--card-port", "220"},
@@ -120,13 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--card-port", "FFFF"}, "beyond FFFFh"},
         BadCase{{"--no-card", "--card-port", "388"}, "contradict"},
         BadCase{{"--fast=yes"}, "takes no value"},
+        BadCase{{"--rate", "44100"}, "give --wav FILE too"},
+        BadCase{{"--wav", "a.wav", "--rate", "100"}, "from 8000 to 384000"},
+        BadCase{{"--wav", "a.wav", "--rate", "48k"}, "from 8000 to 384000"},
+        BadCase{{"--wav="}, "needs a file name"}, BadCase{{"--mute=1"}, "takes no value"},
         BadCase{{"--frobnicate"}, "unknown option --frobnicate"},
         BadCase{{"-f"}, "unknown option \"-f\""}, BadCase{{"song.mod"}, "takes options only"}));
 
 TEST(LauncherOptions, UsageNamesEveryOption) {
     const std::string usage = app::launcher_usage();
-    for (const char* option : {"--display", "--fast", "--keys", "--screenshot", "--trace", "--vgm",
-                               "--no-card", "--card-port", "--help", "--version"}) {
+    for (const char* option :
+         {"--display", "--fast", "--keys", "--screenshot", "--trace", "--vgm", "--no-card",
+          "--card-port", "--wav", "--rate", "--mute", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -39,7 +39,7 @@ int run_songplay(std::span<const std::string_view> arguments, std::ostream& out,
 
         app::SteadyWallClock clock;
         app::ProgramRun run(app::RunRequest{options.run, keys, options.screenshots},
-                            app::make_display(options.run, clock), clock);
+                            app::make_display(options.run, clock), clock, err);
         run.machine().memory().load(pc::linear_address(SONG_SEGMENT, 0), song);
         host_parameters =
             HostParameters{SONG_SEGMENT,

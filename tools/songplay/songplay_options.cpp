@@ -54,6 +54,7 @@ SongplayCommand parse_songplay_command(std::span<const std::string_view> argumen
     if (options.fade_at && *options.fade_at >= options.seconds) {
         throw app::UsageError("--fade-at must come before the end that --seconds sets");
     }
+    app::check_run_options(options.run);
     return command;
 }
 
@@ -70,6 +71,9 @@ std::string songplay_usage() {
            "  --fast                   run as fast as possible instead of in real time\n"
            "  --trace FILE             write every port write: time in us, port, value\n"
            "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
+           "  --wav FILE               write the sound as a WAV file (the chip's 49,716 Hz)\n"
+           "  --rate HZ                resample the --wav file to this rate\n"
+           "  --mute                   no live sound (--fast runs are always silent)\n"
            "  --no-card                run without a sound card\n"
            "  --card-port HEX          the sound card's base port (default 388)\n"
            "  --raster-meter           show each tick's running time as a band on screen\n"
