@@ -30,9 +30,12 @@ struct FrameSnapshot {
     // Attribute palette registers at line 0, then every change within the displayed lines.
     std::array<std::uint8_t, 16> palette{};
     std::vector<PaletteChange> palette_changes;
-    std::uint8_t mode_control = 0x0C; // attribute register 10h: bit 3 blink enable
-    bool blink_on_phase = true;       // the half of the blink cycle that shows blinking text
-    bool cursor_visible = false;      // enabled in the CRTC and in its blink-on half
+    std::uint8_t mode_control = 0x0C;        // attribute register 10h: bit 3 blink enable
+    std::uint8_t colour_plane_enable = 0x0F; // attribute register 12h
+    std::uint8_t colour_select = 0x00;       // attribute register 14h
+    std::uint8_t pixel_mask = 0xFF;          // DAC pixel mask, port 3C6h
+    bool blink_on_phase = true;              // the half of the blink cycle that shows blinking text
+    bool cursor_visible = false;             // enabled in the CRTC and in its blink-on half
     int cursor_row = 0;
     int cursor_column = 0;
     int cursor_start_line = 13;

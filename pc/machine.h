@@ -134,6 +134,7 @@ class Machine {
     std::uint8_t port_in(std::uint16_t port);
     void port_out(std::uint16_t port, std::uint8_t value);
     void set_interrupt_flag(bool on);
+    void halt();
     bool interrupt_flag() const;
     std::uint16_t data_segment() const;
     void set_data_segment(std::uint16_t segment);

@@ -202,6 +202,9 @@ FrameSnapshot Vga::snapshot(std::int64_t number) const {
         }
     }
     s.mode_control = attribute_[0x10];
+    s.colour_plane_enable = attribute_[0x12];
+    s.colour_select = attribute_[0x14];
+    s.pixel_mask = pixel_mask_;
     // Text blinks and the cursor flashes on a 32-frame cycle: 16 frames on, 16 off.
     s.blink_on_phase = (number / 16) % 2 == 0;
     const int cursor = crtc_[0x0E] << 8 | crtc_[0x0F];

@@ -147,3 +147,23 @@ TEST(PortListeners, SeeEveryAccessWithItsTimeAndValue) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Halt, SleepsUntilTheNextTickOrKey) {
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    platform::enable_interrupts();
+    platform::halt();
+    EXPECT_EQ(machine.ticks_delivered(), 1);
+    EXPECT_GE(machine.now(), machine.tick_time(1));
+    EXPECT_LE(machine.now(), machine.tick_time(1) + machine.costs().service_call);
+    machine.schedule_key(machine.tick_time(1) + 1'000'000, pc::KEY_SPACE);
+    platform::halt();
+    EXPECT_EQ(machine.ticks_delivered(), 1) << "the key woke it first";
+    EXPECT_EQ(machine.keyboard().count(), 1);
+    platform::disable_interrupts();
+    EXPECT_THROW(platform::halt(), pc::MachineFault);
+}
+
+} // namespace
