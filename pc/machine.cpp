@@ -402,6 +402,29 @@ void Machine::set_interrupt_flag(bool on) {
     service_point(); // after STI a pending tick runs at once
 }
 
+// The processor sleeps until an interrupt: virtual time jumps from event to event (frames are
+// reported on the way) until a tick has been handled or a key has arrived.
+void Machine::halt() {
+    service_point();
+    Impl& m = *impl_;
+    if (!m.interrupt_flag) {
+        throw MachineFault("HLT with interrupts disabled: the processor would never wake");
+    }
+    const std::int64_t ticks_before = m.ticks_delivered;
+    const int keys_before = m.keyboard.count();
+    while (m.ticks_delivered == ticks_before && m.keyboard.count() == keys_before) {
+        Nanoseconds next = m.tick_time(m.next_tick);
+        if (!m.key_script.empty()) {
+            next = std::min(next, m.key_script.front().first);
+        }
+        if (m.frame_listener) {
+            next = std::min(next, m.frame_done(m.next_frame));
+        }
+        m.advance_to(std::max(next, m.now));
+        service_point();
+    }
+}
+
 bool Machine::interrupt_flag() const {
     return impl_->interrupt_flag;
 }

@@ -19,6 +19,9 @@ void disable_interrupts() {
 void enable_interrupts() {
     pc::current_machine().set_interrupt_flag(true);
 }
+void halt() {
+    pc::current_machine().halt();
+}
 std::uint8_t far_read8(std::uint16_t segment, std::uint16_t offset) {
     return pc::current_machine().far_read8(segment, offset);
 }

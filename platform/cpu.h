@@ -33,6 +33,9 @@ void port_out(std::uint16_t port, std::uint8_t value);
 // --- Interrupt flag ---------------------------------------------------------------------
 void disable_interrupts(); // CLI
 void enable_interrupts();  // STI: a tick that fell due while the flag was clear runs now
+// HLT: stops the processor until the next interrupt (a timer tick or a keystroke) has been
+// handled. Interrupts must be enabled.
+void halt();
 
 // --- Far memory --------------------------------------------------------------------------
 // Segment:offset with 16-bit offset arithmetic done by the caller; the linear address is

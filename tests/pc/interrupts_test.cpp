@@ -1,3 +1,4 @@
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/routines.h"
