@@ -117,10 +117,12 @@ std::optional<std::string> Sequencer::process_cell(std::uint8_t channel, Cell ce
                ", channel " + std::to_string(channel) + ": note byte " + hex_byte(cell.note) +
                " has no table entry";
     }
-    if (cell.effect == player::FX_NONE || cell.effect == player::FX_PATTERN_BREAK) {
-        if (cell.effect == player::FX_PATTERN_BREAK) {
-            row_ = player::ROWS_PER_PATTERN - 1;
-        }
+    // The whole-byte values first: 01h breaks the pattern, while 10h is a slide up by 1.
+    if (cell.effect == player::FX_PATTERN_BREAK) {
+        row_ = player::ROWS_PER_PATTERN - 1;
+        return std::nullopt;
+    }
+    if (cell.effect == player::FX_NONE) {
         return std::nullopt;
     }
     const int amount = player::effect_parameter(cell.effect) + 1;
