@@ -3,7 +3,6 @@
 #include "platform/bios.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
-#include "platform/vga.h"
 #include "player/player.h"
 
 namespace songplay {
@@ -24,11 +23,13 @@ bool key_waiting() {
                platform::far_read8(BIOS_DATA_SEGMENT, KEYBOARD_TAIL + 1);
 }
 
+// In polling mode the host plays each tick itself: it sleeps until an interrupt (a timer
+// tick marks itself pending, or a key arrives), then polls.
 void wait_for_key(bool polling) {
     if (polling) {
         while (!key_waiting()) {
+            platform::halt();
             player::player_command(player::CMD_POLL);
-            platform::port_in(platform::VGA_INPUT_STATUS);
         }
     }
     platform::bios_read_key();
