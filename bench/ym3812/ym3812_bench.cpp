@@ -1,0 +1,116 @@
+// Engine-only speed of the chip model: no file reading or writing, the register stream parsed
+// and queued before the clock starts. Reports samples per second and the multiple of real time
+// (49,715.9 samples per second).
+#include "ym3812/chip.h"
+#include "ym3812/vector.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using ym3812::Chip;
+using ym3812::RegisterWrite;
+using ym3812::Timeline;
+
+void report(benchmark::State& state, std::uint64_t samples) {
+    state.SetItemsProcessed(std::int64_t(samples) * state.iterations());
+    state.counters["x_real_time"] =
+        benchmark::Counter(double(samples) / ym3812::SAMPLE_RATE_HZ * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void render(const Timeline& timeline, std::vector<std::int16_t>& out) {
+    Chip chip;
+    for (const RegisterWrite& w : timeline.writes) {
+        chip.write(w);
+    }
+    chip.generate(out);
+}
+
+// A reference vector: the music-like streams are the realistic load.
+void BM_ReferenceVector(benchmark::State& state, const char* name) {
+    const auto path =
+        std::filesystem::path(YM3812_REFERENCE_DIR) / "vectors" / (std::string(name) + ".txt");
+    const ym3812::VectorParse parsed = ym3812::load_vector(path);
+    if (!parsed.vector) {
+        state.SkipWithError(parsed.error.c_str());
+        return;
+    }
+    const Timeline timeline = ym3812::vector_timeline(*parsed.vector);
+    std::vector<std::int16_t> out(timeline.sample_count);
+    for (auto _ : state) {
+        render(timeline, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, timeline.sample_count);
+}
+BENCHMARK_CAPTURE(BM_ReferenceVector, music_like_b, "music_like_b")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceVector, music_like_a, "music_like_a")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceVector, nine_channels_full_level, "nine_channels_full_level")
+    ->Unit(benchmark::kMillisecond);
+
+// Nine channels held in FM with feedback, every operator sounding: the most work per sample.
+void BM_NineChannelsFeedback(benchmark::State& state) {
+    Timeline timeline;
+    timeline.sample_count = 1 << 20;
+    for (int c = 0; c < 9; ++c) {
+        const int mod = (c / 3) * 8 + c % 3;
+        for (int op : {mod, mod + 3}) {
+            timeline.writes.push_back({0, std::uint8_t(0x20 + op), 0x21});
+            timeline.writes.push_back({0, std::uint8_t(0x40 + op), 0x08});
+            timeline.writes.push_back({0, std::uint8_t(0x60 + op), 0xF4});
+            timeline.writes.push_back({0, std::uint8_t(0x80 + op), 0x24});
+        }
+        timeline.writes.push_back({0, std::uint8_t(0xC0 + c), 0x0C});
+        timeline.writes.push_back({0, std::uint8_t(0xA0 + c), std::uint8_t(0x40 + 17 * c)});
+        timeline.writes.push_back({0, std::uint8_t(0xB0 + c), 0x31});
+    }
+    std::vector<std::int16_t> out(timeline.sample_count);
+    for (auto _ : state) {
+        render(timeline, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, timeline.sample_count);
+}
+BENCHMARK(BM_NineChannelsFeedback)->Unit(benchmark::kMillisecond);
+
+// Nothing keyed: every operator at maximum attenuation in release should cost little.
+void BM_SilentChip(benchmark::State& state) {
+    Timeline timeline;
+    timeline.sample_count = 1 << 20;
+    std::vector<std::int16_t> out(timeline.sample_count);
+    for (auto _ : state) {
+        render(timeline, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, timeline.sample_count);
+}
+BENCHMARK(BM_SilentChip)->Unit(benchmark::kMillisecond);
+
+// A register write every other sample, as a dense burst of writes: the cost of many short
+// stretches between writes.
+void BM_DenseWrites(benchmark::State& state) {
+    Timeline timeline;
+    timeline.sample_count = 1 << 18;
+    for (std::uint64_t b = 0; b < timeline.sample_count; b += 2) {
+        const int c = int((b / 2) % 9);
+        timeline.writes.push_back({b, std::uint8_t(0xA0 + c), std::uint8_t(b)});
+        if (b % 512 == 0) {
+            timeline.writes.push_back(
+                {b, std::uint8_t(0xB0 + c), std::uint8_t(0x31 ^ ((b >> 9) & 0x20))});
+        }
+    }
+    std::vector<std::int16_t> out(timeline.sample_count);
+    for (auto _ : state) {
+        render(timeline, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, timeline.sample_count);
+}
+BENCHMARK(BM_DenseWrites)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

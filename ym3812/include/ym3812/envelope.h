@@ -1,0 +1,189 @@
+// Envelope generator: the rate counter, key scaling, the step size of each rate in each step,
+// and the total attenuation an operator's level turns into.
+#pragma once
+
+#include "ym3812/tables.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace ym3812 {
+
+enum class EnvelopeState : std::uint8_t { attack = 0, decay = 1, sustain = 2, release = 3 };
+
+inline constexpr int LEVEL_SILENT = 511; // 9-bit level: 0 loudest, 511 about 96 dB down
+inline constexpr int LEVEL_OFF = 504;    // from here (top six bits set) an operator is off
+
+// What the envelope clock offers one step. The chip's counter T advances every second step;
+// z is one more than the position of T's lowest set bit among bits 0-12 (0 if none is set),
+// t2 is T mod 4. Slow rates move only on odd steps.
+struct EnvelopeClock {
+    int z = 0;
+    int t2 = 0;
+    bool odd = false;
+};
+
+// After the reference's reset, step n sees T = floor(n / 2) + 2 from step 2 on; steps 0 and 1
+// see z = 0 and t2 = 0.
+constexpr EnvelopeClock envelope_clock(std::uint64_t step) {
+    EnvelopeClock clock;
+    clock.odd = step & 1;
+    if (step < 2) {
+        return clock;
+    }
+    const std::uint64_t t = step / 2 + 2;
+    clock.t2 = int(t & 3);
+    const std::uint32_t low = std::uint32_t(t & 0x1FFF);
+    clock.z = low == 0 ? 0 : std::countr_zero(low) + 1;
+    return clock;
+}
+
+// The clock reduced to one small number for table lookup: odd steps 0-55 (z * 4 + t2), even
+// steps 64-67 (only t2 matters there).
+inline constexpr int CLOCK_CODE_COUNT = 68;
+constexpr int clock_code(const EnvelopeClock& clock) {
+    return clock.odd ? clock.z * 4 + clock.t2 : 64 + clock.t2;
+}
+
+// Key-scale code 0-15 from block and f-number: with KSR the full 2 x block + note bit, without
+// it only block / 2. The note bit is f-number bit 9, or bit 8 with NTS.
+constexpr int key_scale_code(int block, int fnum, bool nts, bool ksr) {
+    const int note = nts ? (fnum >> 8) & 1 : (fnum >> 9) & 1;
+    const int code = 2 * block + note;
+    return ksr ? code : code >> 2;
+}
+
+// A 4-bit rate with key scaling applied: Rh = min(15, R + K / 4), Rl = K mod 4, packed as
+// 4 * Rh + Rl (0-63). Rate 0 never moves, whatever the key scaling: RATE_NONE.
+inline constexpr int RATE_NONE = 64;
+constexpr int effective_rate(int rate, int key_scale) {
+    if (rate == 0) {
+        return RATE_NONE;
+    }
+    const int high = rate + (key_scale >> 2) > 15 ? 15 : rate + (key_scale >> 2);
+    return high * 4 + (key_scale & 3);
+}
+
+// Step size 0-3 of a rate in one step. Rates below 48 (Rh <= 11) make single steps on odd steps
+// whose z places them: 4 + Rl steps every 2^(15 - Rh) samples. From Rh = 12 on the size grows
+// by one per Rh, with the fractional part Rl spread over t2, and at least one step on odd steps.
+constexpr int step_size(int rate_code, const EnvelopeClock& clock) {
+    if (rate_code >= RATE_NONE) {
+        return 0;
+    }
+    const int high = rate_code >> 2;
+    const int low = rate_code & 3;
+    if (high <= 11) {
+        if (!clock.odd) {
+            return 0;
+        }
+        const int sum = high + clock.z;
+        const bool due = sum == 12 || (sum == 13 && (low & 2)) || (sum == 14 && (low & 1));
+        return due ? 1 : 0;
+    }
+    constexpr int extra[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}};
+    int size = (high - 12) + extra[low][clock.t2];
+    if (size > 3) {
+        size = 3;
+    }
+    if (size == 0 && clock.odd) {
+        size = 1;
+    }
+    return size;
+}
+
+// step_size for every rate code (0-64) and clock code, so the per-step work is one lookup.
+constexpr std::array<std::array<std::uint8_t, CLOCK_CODE_COUNT>, RATE_NONE + 1> make_step_table() {
+    std::array<std::array<std::uint8_t, CLOCK_CODE_COUNT>, RATE_NONE + 1> table{};
+    for (int rate = 0; rate <= RATE_NONE; ++rate) {
+        for (int code = 0; code < CLOCK_CODE_COUNT; ++code) {
+            EnvelopeClock clock;
+            clock.odd = code < 64;
+            clock.z = clock.odd ? code >> 2 : 0;
+            clock.t2 = code & 3;
+            table[rate][code] = std::uint8_t(step_size(rate, clock));
+        }
+    }
+    return table;
+}
+inline constexpr auto STEP_TABLE = make_step_table();
+
+// For a rate code with Rh <= 11 (single steps on chosen odd steps): the first step at or after
+// `from` at which it makes a step. Odd step n >= 3 sees T = (n + 3) / 2, and the rate steps when
+// the lowest set bit k of T is 11 - Rh, or 12 - Rh with Rl bit 1, or 13 - Rh with Rl bit 0
+// (that is Rh + z = 12, 13 or 14). The T with lowest set bit k are 2^k mod 2^(k + 1).
+constexpr std::uint64_t next_slow_step(int rate_code, std::uint64_t from) {
+    const int high = rate_code >> 2;
+    const int low = rate_code & 3;
+    std::uint64_t first = from < 3 ? 3 : from;
+    first |= 1; // odd steps only
+    const std::uint64_t t0 = (first + 3) / 2;
+    std::uint64_t best = ~std::uint64_t(0);
+    const auto consider = [&](int k) {
+        const std::uint64_t period = std::uint64_t(1) << (k + 1);
+        std::uint64_t t = (t0 & ~(period - 1)) | (std::uint64_t(1) << k);
+        if (t < t0) {
+            t += period;
+        }
+        best = t < best ? t : best;
+    };
+    consider(11 - high);
+    if (low & 2) {
+        consider(12 - high);
+    }
+    if (low & 1) {
+        consider(13 - high);
+    }
+    return 2 * best - 3;
+}
+
+// The level increase 2^(s - 1) (0 for s = 0) of each rate code in each step, for the rising
+// states (decay, sustain, release).
+constexpr std::array<std::array<std::uint8_t, CLOCK_CODE_COUNT>, RATE_NONE + 1> make_rise_table() {
+    std::array<std::array<std::uint8_t, CLOCK_CODE_COUNT>, RATE_NONE + 1> table{};
+    for (int rate = 0; rate <= RATE_NONE; ++rate) {
+        for (int code = 0; code < CLOCK_CODE_COUNT; ++code) {
+            const int size = STEP_TABLE[rate][code];
+            table[rate][code] = std::uint8_t(size == 0 ? 0 : 1 << (size - 1));
+        }
+    }
+    return table;
+}
+inline constexpr auto RISE_TABLE = make_rise_table();
+
+// Attack moves the level toward 0 by a fraction of the distance: L + ((-L - 1) >> (4 - s)),
+// at least one unit per step.
+constexpr int attack_step(int level, int size) {
+    return level + ((~level) >> (4 - size));
+}
+
+// Decay, sustain and release add 2^(s - 1) units.
+constexpr int rise_step(int level, int size) {
+    return size == 0 ? level : level + (1 << (size - 1));
+}
+
+// Sustain target in units of level >> 4: SL 0-14 is 3 dB per step, SL 15 means 93 dB (31).
+constexpr int sustain_target(int sl) {
+    return sl == 15 ? 31 : sl;
+}
+
+// Key-scale level: attenuation that grows with pitch, 0-224 units before the KSL shift.
+// KSL 1 gives 3 dB/octave (half), 2 gives 1.5 dB/octave (quarter), 3 gives 6 dB/octave (all).
+constexpr int key_scale_attenuation(int ksl, int fnum, int block) {
+    const int base = 4 * KEY_SCALE_LEVEL_ROM[(fnum >> 6) & 15] - 32 * (8 - block);
+    if (ksl == 0 || base <= 0) {
+        return 0;
+    }
+    constexpr int shift[4] = {0, 1, 2, 0};
+    return base >> shift[ksl];
+}
+
+// Total attenuation 0-511 that reaches the operator output: level + 4 x TL + key scaling +
+// tremolo, held at 511 when the sum goes past it.
+constexpr int total_attenuation(int level, int tl, int ksl_term, int am_term) {
+    const int sum = level + 4 * tl + ksl_term + am_term;
+    return sum > 511 ? 511 : sum;
+}
+
+} // namespace ym3812
