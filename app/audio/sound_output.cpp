@@ -6,7 +6,7 @@
 namespace app::audio {
 
 SoundOutput::SoundOutput(pc::SoundCard& card, const SoundOptions& options, std::ostream& errors)
-    : synthesis_(card) {
+    : synthesis_(card), errors_(errors) {
     const double chip_rate = pc::Synthesis::sample_rate();
     if (options.wav) {
         // A WAV header holds a whole number of samples a second: 49,716 for the chip's
@@ -21,7 +21,7 @@ SoundOutput::SoundOutput(pc::SoundCard& card, const SoundOptions& options, std::
         std::string why;
         device_ = AudioDevice::open(options.device_rate, why);
         if (!device_) {
-            errors << "intro: no audio device (" << why << "); running without sound\n";
+            errors << "no audio device (" << why << "): running without sound\n";
         } else {
             device_resampler_ = std::make_unique<Resampler>(chip_rate, device_->rate());
         }
@@ -88,6 +88,9 @@ void SoundOutput::finish(pc::Nanoseconds end) {
         device_->start();
         while (device_->queued_seconds() > 0) {
             SDL_Delay(5);
+        }
+        if (device_->underruns() > 0) {
+            errors_ << "the audio device ran dry " << device_->underruns() << " times\n";
         }
     }
 }

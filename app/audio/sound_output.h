@@ -26,8 +26,10 @@ struct SoundOptions {
 
 class SoundOutput {
   public:
-    // Latency of live sound: at most this much is queued after a frame's samples.
-    static constexpr double TARGET_QUEUE_SECONDS = 0.040;
+    // Latency of live sound: the PC waits until no more than this is queued, then adds one
+    // frame (14.3 ms); with the device's own 512-sample buffer (10.7 ms at 48 kHz) a sample
+    // is heard at most about 55 ms after the chip made it.
+    static constexpr double TARGET_QUEUE_SECONDS = 0.030;
 
     // Throws std::runtime_error when the WAV file cannot be created. A missing audio device is
     // no error: one line goes to `errors` and the run goes on silently.
@@ -42,7 +44,7 @@ class SoundOutput {
     // caller paces by the wall clock instead).
     bool pace();
     // End of the run: renders up to `end`, drains the resamplers, closes the WAV file, lets the
-    // device play out what it holds.
+    // device play out what it holds. Underruns of the device, if any, are reported.
     void finish(pc::Nanoseconds end);
 
     std::uint64_t samples_rendered() const { return rendered_; }
@@ -59,6 +61,7 @@ class SoundOutput {
     std::vector<std::int16_t> converted_;
     std::uint64_t rendered_ = 0;
     bool finished_ = false;
+    std::ostream& errors_;
 };
 
 } // namespace app::audio
