@@ -1,6 +1,8 @@
 // Code page 437 as the VGA's text-mode font shows it, in Unicode.
 #pragma once
 
+#include "tools/cp437/cp437_text.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,7 +15,7 @@ namespace app {
 char32_t cp437_to_unicode(std::uint8_t byte);
 
 // Appends the UTF-8 form of a code point (U+0000-U+10FFFF) to `out`.
-void append_utf8(std::string& out, char32_t code_point);
+using cp437::append_utf8;
 
 // Text printed by the program, for a host terminal: every byte as its glyph, except that
 // CR (0Dh) and LF (0Ah) stay line controls, as DOS's console output treats them.

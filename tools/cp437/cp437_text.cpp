@@ -1,8 +1,15 @@
-#include "utf8.h"
+#include "tools/cp437/cp437_text.h"
 
-#include <cstdint>
+namespace cp437 {
 
-namespace picc {
+std::optional<std::uint8_t> byte_of(char32_t code_point) {
+    for (int b = 1; b < 256; ++b) {
+        if (GLYPH_CODE_POINTS[b] == code_point) {
+            return static_cast<std::uint8_t>(b);
+        }
+    }
+    return std::nullopt;
+}
 
 DecodedLine decode_utf8(std::string_view text) {
     DecodedLine line;
@@ -77,4 +84,4 @@ std::string to_utf8(char32_t code_point) {
     return out;
 }
 
-} // namespace picc
+} // namespace cp437
