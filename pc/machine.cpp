@@ -118,6 +118,19 @@ struct Machine::Impl {
         now = std::max(now, target);
     }
 
+    // A halted processor: the clock jumps to the next thing that can happen (a tick falling
+    // due, a scripted key, the end of a frame).
+    void sleep_to_next_event() {
+        Nanoseconds next = tick_time(next_tick);
+        if (!key_script.empty()) {
+            next = std::min(next, key_script.front().first);
+        }
+        if (frame_listener) {
+            next = std::min(next, frame_done(next_frame));
+        }
+        advance_to(std::max(next, now));
+    }
+
     void advance(Nanoseconds dt) { advance_to(now + dt); }
 
     SoundCard* card_for(std::uint16_t port) {
@@ -413,14 +426,7 @@ void Machine::halt() {
     const std::int64_t ticks_before = m.ticks_delivered;
     const int keys_before = m.keyboard.count();
     while (m.ticks_delivered == ticks_before && m.keyboard.count() == keys_before) {
-        Nanoseconds next = m.tick_time(m.next_tick);
-        if (!m.key_script.empty()) {
-            next = std::min(next, m.key_script.front().first);
-        }
-        if (m.frame_listener) {
-            next = std::min(next, m.frame_done(m.next_frame));
-        }
-        m.advance_to(std::max(next, m.now));
+        m.sleep_to_next_event();
         service_point();
     }
 }
@@ -523,14 +529,7 @@ std::uint16_t Machine::bios_read_key() {
             if (m.keyboard.count() != 0) {
                 break;
             }
-            Nanoseconds next = m.tick_time(m.next_tick);
-            if (!m.key_script.empty()) {
-                next = std::min(next, m.key_script.front().first);
-            }
-            if (m.frame_listener) {
-                next = std::min(next, m.frame_done(m.next_frame));
-            }
-            m.advance_to(std::max(next, m.now));
+            m.sleep_to_next_event();
         }
     } catch (...) {
         m.waiting_for_key = false;
