@@ -1,18 +1,18 @@
 // The pass counted by playing the song: the real player on the emulated PC, driven by the
 // timer tick. A host callback after every played tick sees what the tick did: the song
 // position it left, each channel's frequency word, and the chip writes it made.
-#include <memory>
-#include <vector>
-
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/routines.h"
 #include "pc/sound_card.h"
+#include "platform/cpu.h"
 #include "player/note_frequency_table.h"
 #include "player/player.h"
 #include "player/song_format.h"
-#include "platform/cpu.h"
 #include "shipped_song_pass.h"
+
+#include <memory>
+#include <vector>
 
 namespace song_test {
 
@@ -33,7 +33,8 @@ class PassCounter {
   public:
     PassCounter(pc::Machine& machine, std::span<const std::uint8_t> module)
         : machine_(machine), module_(module) {
-        machine.sound_card().add_write_listener([this](const pc::ChipWrite& w) { writes_.push_back(w); });
+        machine.sound_card().add_write_listener(
+            [this](const pc::ChipWrite& w) { writes_.push_back(w); });
     }
 
     // After each played tick, inside the timer interrupt.
@@ -63,7 +64,9 @@ class PassCounter {
     std::uint32_t ticks() const { return ticks_; }
 
   private:
-    std::uint8_t byte_at(std::uint16_t offset) const { return offset < module_.size() ? module_[offset] : 0; }
+    std::uint8_t byte_at(std::uint16_t offset) const {
+        return offset < module_.size() ? module_[offset] : 0;
+    }
 
     // The row the tick read: its slides, each checked against the frequency word the player
     // left, and the true pitch of each channel carried on without any wrap.
@@ -79,7 +82,8 @@ class PassCounter {
             }
             int low = frequency_[c] & 0xFF;
             if (note >= player::NOTE_FIRST && note <= player::NOTE_LAST) {
-                const std::uint16_t word = player::NOTE_FREQUENCY_TABLE[static_cast<std::uint8_t>(note - 1)];
+                const std::uint16_t word =
+                    player::NOTE_FREQUENCY_TABLE[static_cast<std::uint8_t>(note - 1)];
                 low = word & 0xFF;
                 true_pitch_[c] = word & 0x3FF;
             }
@@ -128,7 +132,7 @@ class PassCounter {
 
 PassCounter* counter = nullptr;
 
-}  // namespace
+} // namespace
 
 ShippedSongPass count_shipped_song_pass(std::span<const std::uint8_t> module) {
     if (module.size() > 0x10000) {
@@ -143,7 +147,8 @@ ShippedSongPass count_shipped_song_pass(std::span<const std::uint8_t> module) {
 
     auto pass = std::make_unique<PassCounter>(machine, module);
     counter = pass.get();
-    machine.routines().install(CALLBACK_AT, [] { counter->after_tick(); }, "pass counter");
+    machine.routines().install(
+        CALLBACK_AT, [] { counter->after_tick(); }, "pass counter");
 
     const int code = machine.run_program([] {
         platform::set_data_segment(CALLBACK_AT.segment);
@@ -164,9 +169,10 @@ ShippedSongPass count_shipped_song_pass(std::span<const std::uint8_t> module) {
     if (code != 0) {
         result.failure = "the host program ended with code " + std::to_string(code);
     } else if (!pass->done) {
-        result.failure = "the song did not come back to order 0, row 0 within " + std::to_string(TICK_LIMIT) + " ticks";
+        result.failure = "the song did not come back to order 0, row 0 within " +
+                         std::to_string(TICK_LIMIT) + " ticks";
     }
     return result;
 }
 
-}  // namespace song_test
+} // namespace song_test
