@@ -27,9 +27,9 @@ inline constexpr std::uint8_t MODE_LINE_GRAPHICS = 0x04; // ninth column of C0h-
 inline constexpr std::uint8_t MODE_BLINK = 0x08;         // attribute bit 7 blinks
 inline constexpr std::uint8_t MODE_PALETTE_BITS_5_4 = 0x80;
 
-// The 16 attribute colours as a frame shows them with a set of palette registers. The
-// snapshot carries no colour-select register, so it counts as 00h (its mode-3 value): DAC
-// entries 00h-3Fh, and with mode control bit 7 set, entries 00h-0Fh.
+// The 16 attribute colours as a frame shows them with a set of palette registers: colour
+// plane enable, palette register, colour select (bits 3-2 always, bits 1-0 for DAC bits 5-4
+// when mode control bit 7 is set), pixel mask, DAC entry.
 std::array<Rgb, 16> attribute_colours(const pc::FrameSnapshot& frame,
                                       const std::array<std::uint8_t, 16>& palette);
 

@@ -94,6 +94,38 @@ TEST(TextRenderer, ColoursGoThroughPaletteRegistersAndTheDac) {
     EXPECT_EQ(image.at(9, 0), WHITE);
 }
 
+// The path from colour index to DAC entry: plane enable, colour select, pixel mask.
+TEST(TextRenderer, PlaneEnableColourSelectAndPixelMaskShapeTheDacEntry) {
+    struct Case {
+        std::uint8_t plane_enable, colour_select, mode_control, pixel_mask;
+        unsigned entry; // DAC entry that attribute colour 0Bh (palette 3Bh) shows
+    };
+    const Case cases[] = {
+        {0x0F, 0x00, 0x0C, 0xFF, 0x3B}, // mode 3 as set by the BIOS
+        {0x07, 0x00, 0x0C, 0xFF, 0x03}, // plane 3 off: colour 0Bh reads palette register 3
+        {0x0F, 0x04, 0x0C, 0xFF, 0x7B}, // colour select bits 3-2 give DAC bits 7-6
+        {0x0F, 0x02, 0x8C, 0xFF, 0x2B}, // mode bit 7: colour select bits 1-0 give bits 5-4
+        {0x0F, 0x00, 0x0C, 0x0F, 0x0B}, // the pixel mask clears the top bits
+    };
+    for (const Case& c : cases) {
+        pc::FrameSnapshot frame = mode3_frame();
+        frame.colour_plane_enable = c.plane_enable;
+        frame.colour_select = c.colour_select;
+        frame.mode_control = c.mode_control;
+        frame.pixel_mask = c.pixel_mask;
+        for (unsigned e = 0; e < 256; ++e) {
+            frame.dac[e * 3] = static_cast<std::uint8_t>(e & 0x3F); // each entry told apart
+            frame.dac[e * 3 + 1] = static_cast<std::uint8_t>(e >> 6);
+            frame.dac[e * 3 + 2] = 0;
+        }
+        put_cell(frame, 0, 0, 0xDB, 0x0B);
+        const app::RgbImage image = app::render_text_screen(frame);
+        EXPECT_EQ(image.at(0, 0),
+                  (Rgb{app::dac_to_8bit(c.entry & 0x3F), app::dac_to_8bit(c.entry >> 6), 0}))
+            << "entry " << std::hex << c.entry;
+    }
+}
+
 TEST(TextRenderer, SixBitIntensitiesRoundToNearest) {
     EXPECT_EQ(app::dac_to_8bit(0x00), 0);
     EXPECT_EQ(app::dac_to_8bit(0x01), 4);
