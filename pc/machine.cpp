@@ -70,7 +70,7 @@ struct Machine::Impl {
     std::int64_t ticks_delivered = 0;
     bool waiting_for_key = false;
     std::vector<std::uint8_t> printed;
-    std::uint16_t program_data_end = 0x0100;
+    std::uint32_t program_data_end = 0x0100;
 
     Nanoseconds tick_time(std::int64_t k) const { return event_time(k, PIT_DIVISOR, PIT_HZ); }
     Nanoseconds frame_done(std::int64_t frame) const {
@@ -130,6 +130,8 @@ struct Machine::Impl {
         }
         advance_to(std::max(next, now));
     }
+
+    void map_program_block(std::uint8_t* host, std::size_t size, bool writable);
 
     void advance(Nanoseconds dt) { advance_to(now + dt); }
 
@@ -228,26 +230,25 @@ Machine::~Machine() = default;
 
 // --- Program ------------------------------------------------------------------------------
 
-void Machine::map_program_data(std::span<std::uint8_t> block) {
-    const std::uint32_t offset = (impl_->program_data_end + 15u) & ~15u;
-    if (offset + block.size() > 0x10000) {
+// Blocks follow one another from offset 0100h (behind where DOS puts a program's PSP),
+// each on a paragraph boundary, all within the one 64 KiB program segment.
+void Machine::Impl::map_program_block(std::uint8_t* host, std::size_t size, bool writable) {
+    const std::uint32_t offset = (program_data_end + 15u) & ~15u;
+    if (offset + size > 0x10000) {
         throw MachineFault("the program's data does not fit its 64 KiB segment");
     }
-    impl_->memory.map(linear_address(PROGRAM_SEGMENT, static_cast<std::uint16_t>(offset)), block,
-                      true);
-    impl_->program_data_end = static_cast<std::uint16_t>(offset + block.size());
+    memory.map(linear_address(PROGRAM_SEGMENT, static_cast<std::uint16_t>(offset)),
+               std::span<std::uint8_t>(host, size), writable);
+    program_data_end = static_cast<std::uint32_t>(offset + size);
+}
+
+void Machine::map_program_data(std::span<std::uint8_t> block) {
+    impl_->map_program_block(block.data(), block.size(), true);
 }
 
 void Machine::map_program_data(std::span<const std::uint8_t> block) {
-    const std::uint32_t offset = (impl_->program_data_end + 15u) & ~15u;
-    if (offset + block.size() > 0x10000) {
-        throw MachineFault("the program's data does not fit its 64 KiB segment");
-    }
     // Read-only: the mapping never writes through the pointer.
-    std::span<std::uint8_t> bytes(const_cast<std::uint8_t*>(block.data()), block.size());
-    impl_->memory.map(linear_address(PROGRAM_SEGMENT, static_cast<std::uint16_t>(offset)), bytes,
-                      false);
-    impl_->program_data_end = static_cast<std::uint16_t>(offset + block.size());
+    impl_->map_program_block(const_cast<std::uint8_t*>(block.data()), block.size(), false);
 }
 
 int Machine::run_program(platform::Routine entry) {
