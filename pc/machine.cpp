@@ -26,6 +26,7 @@ std::string hex_address(platform::FarAddress a) {
 
 // BIOS data area (segment 0040h).
 constexpr std::uint32_t BDA = 0x400;
+constexpr std::uint16_t BDA_SHIFT_FLAGS = 0x17;
 constexpr std::uint16_t BDA_VIDEO_MODE = 0x49;
 constexpr std::uint16_t BDA_COLUMNS = 0x4A;
 constexpr std::uint16_t BDA_PAGE_SIZE = 0x4C;
@@ -64,7 +65,28 @@ struct Machine::Impl {
     std::vector<PortReadListener> port_read_listeners;
     FrameListener frame_listener;
     std::int64_t next_frame = 0; // the frame whose completion is reported next
-    std::deque<std::pair<Nanoseconds, Keystroke>> key_script;
+    struct KeyEvent {
+        Nanoseconds time;
+        std::optional<Keystroke> keystroke; // or else a shift key goes down or up
+        ShiftKey shift_key = ShiftKey::right_shift;
+        bool down = true;
+    };
+    std::deque<KeyEvent> key_script;
+
+    void shift_key(ShiftKey key, bool down) {
+        const auto bit = static_cast<std::uint8_t>(key);
+        const std::uint8_t flags = memory.read8(BDA + BDA_SHIFT_FLAGS);
+        memory.write8(BDA + BDA_SHIFT_FLAGS,
+                      static_cast<std::uint8_t>(down ? flags | bit : flags & ~bit));
+    }
+
+    void key_event(const KeyEvent& e) {
+        if (e.keystroke) {
+            keyboard.push(*e.keystroke);
+        } else {
+            shift_key(e.shift_key, e.down);
+        }
+    }
     std::int64_t next_tick = 1;
     bool tick_pending = false;
     std::int64_t ticks_delivered = 0;
@@ -92,7 +114,7 @@ struct Machine::Impl {
                 }
             };
             if (!key_script.empty()) {
-                consider(key_script.front().first, 1);
+                consider(key_script.front().time, 1);
             }
             if (frame_listener) {
                 consider(frame_done(next_frame), 2);
@@ -103,7 +125,7 @@ struct Machine::Impl {
             }
             now = std::max(now, next);
             if (kind == 1) {
-                keyboard.push(key_script.front().second);
+                key_event(key_script.front());
                 key_script.pop_front();
             } else if (kind == 2) {
                 const std::int64_t frame = next_frame++;
@@ -123,7 +145,7 @@ struct Machine::Impl {
     void sleep_to_next_event() {
         Nanoseconds next = tick_time(next_tick);
         if (!key_script.empty()) {
-            next = std::min(next, key_script.front().first);
+            next = std::min(next, key_script.front().time);
         }
         if (frame_listener) {
             next = std::min(next, frame_done(next_frame));
@@ -295,15 +317,26 @@ void Machine::press_key(Keystroke key) {
 }
 
 void Machine::schedule_key(Nanoseconds when, Keystroke key) {
-    if (!impl_->key_script.empty() && when < impl_->key_script.back().first) {
+    if (!impl_->key_script.empty() && when < impl_->key_script.back().time) {
         throw std::invalid_argument("scheduled keys must not go back in time");
     }
-    impl_->key_script.emplace_back(when, key);
+    impl_->key_script.push_back({when, key});
 }
 
 bool Machine::waiting_for_key() const {
     return impl_->waiting_for_key;
 }
+void Machine::press_shift_key(ShiftKey key, bool down) {
+    impl_->shift_key(key, down);
+}
+
+void Machine::schedule_shift_key(Nanoseconds when, ShiftKey key, bool down) {
+    if (!impl_->key_script.empty() && when < impl_->key_script.back().time) {
+        throw std::invalid_argument("scheduled keys must not go back in time");
+    }
+    impl_->key_script.push_back({when, std::nullopt, key, down});
+}
+
 bool Machine::key_script_done() const {
     return impl_->key_script.empty();
 }

@@ -60,6 +60,15 @@ struct MachineConfig {
 using Keystroke = std::uint16_t;
 inline constexpr Keystroke KEY_SPACE = 0x3920;
 
+// Keys that make no keystroke: the BIOS keyboard service only keeps their state, as bits of
+// the shift-flag byte at 0040:0017h.
+enum class ShiftKey : std::uint8_t {
+    right_shift = 0x01,
+    left_shift = 0x02,
+    ctrl = 0x04,
+    alt = 0x08,
+};
+
 class Machine {
   public:
     explicit Machine(MachineConfig config = {});
@@ -103,6 +112,10 @@ class Machine {
     void press_key(Keystroke key);
     // Schedules a keystroke at a virtual time (times must not decrease).
     void schedule_key(Nanoseconds when, Keystroke key);
+    // Presses or releases a shift key, now or at a virtual time: the shift flags change and
+    // the buffer gets nothing.
+    void press_shift_key(ShiftKey key, bool down);
+    void schedule_shift_key(Nanoseconds when, ShiftKey key, bool down);
     // True while the program is blocked in the BIOS key read.
     bool waiting_for_key() const;
     // True when no scheduled keystroke is left to come.

@@ -1,5 +1,6 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/memory.h"
 #include "platform/bios.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,26 @@ TEST(Keyboard, KeyTypedAheadIsReadAtOnce) {
     key = platform::bios_read_key();
     EXPECT_EQ(key, 0x1E61);
     EXPECT_EQ(machine.now() - before, machine.costs().service_call);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Keyboard, ShiftKeysChangeTheFlagsAndMakeNoKeystroke) {
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    machine.schedule_shift_key(1'000, pc::ShiftKey::left_shift, true);
+    machine.schedule_shift_key(2'000, pc::ShiftKey::ctrl, true);
+    machine.schedule_shift_key(3'000, pc::ShiftKey::left_shift, false);
+    machine.schedule_key(500'000'000, pc::KEY_SPACE);
+    std::uint16_t key = 0;
+    static std::uint16_t* out = nullptr;
+    out = &key;
+    machine.run_program([] { *out = platform::bios_read_key(); });
+    EXPECT_EQ(key, pc::KEY_SPACE) << "only the keystroke ends the wait";
+    EXPECT_GE(machine.now(), 500'000'000);
+    EXPECT_EQ(machine.memory().read8(0x417), 0x04) << "Ctrl still down, Shift released";
 }
 
 } // namespace
