@@ -23,4 +23,8 @@ std::span<const std::uint8_t, GLYPH_HEIGHT> glyph_rows(std::uint8_t character) {
         CONSOLE_FONT_PSF + PSF1_HEADER_SIZE + GLYPH_HEIGHT * character, GLYPH_HEIGHT);
 }
 
+std::span<const std::uint8_t> all_glyph_rows() {
+    return std::span<const std::uint8_t>(CONSOLE_FONT_PSF + PSF1_HEADER_SIZE, 256 * GLYPH_HEIGHT);
+}
+
 } // namespace app

@@ -12,5 +12,7 @@ inline constexpr int GLYPH_HEIGHT = 16;
 
 // Sixteen rows of glyph `character`, top first; bit 7 of a row is its leftmost pixel.
 std::span<const std::uint8_t, GLYPH_HEIGHT> glyph_rows(std::uint8_t character);
+// All 256 glyphs, one after another.
+std::span<const std::uint8_t> all_glyph_rows();
 
 } // namespace app

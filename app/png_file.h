@@ -2,12 +2,11 @@
 #pragma once
 
 #include "app/text_renderer.h"
-
-#include <string>
+#include "tools/textmode/text_page.h"
 
 namespace app {
 
 // Throws std::runtime_error with the file name and libpng's reason when it cannot.
-void write_png(const std::string& path, const RgbImage& image);
+using textmode::write_png;
 
 } // namespace app

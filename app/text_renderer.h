@@ -15,16 +15,7 @@ inline constexpr int SCREEN_HEIGHT = 400;
 inline constexpr int CELL_WIDTH = 9;
 inline constexpr int CELL_HEIGHT = 16;
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels; // red, green, blue per pixel, row by row
-
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-};
+using textmode::RgbImage;
 
 // Each scan line is drawn with the palette registers in effect on it, so a colour change in
 // the middle of the frame (the raster-time band) shows from its line on. The ninth column of

@@ -20,13 +20,4 @@ std::array<Rgb, 16> attribute_colours(const pc::FrameSnapshot& frame,
     return colours;
 }
 
-CellLook cell_look(std::uint8_t attribute, std::uint8_t mode_control, bool blink_on_phase) {
-    const bool blink_enabled = (mode_control & MODE_BLINK) != 0;
-    const bool blinking = blink_enabled && (attribute & 0x80) != 0;
-    return CellLook{static_cast<std::uint8_t>(attribute & 0x0F),
-                    static_cast<std::uint8_t>(blink_enabled ? (attribute >> 4) & 0x07
-                                                            : (attribute >> 4) & 0x0F),
-                    !blinking || blink_on_phase};
-}
-
 } // namespace app

@@ -4,18 +4,14 @@
 #pragma once
 
 #include "pc/frame.h"
+#include "tools/textmode/text_page.h"
 
 #include <array>
 #include <cstdint>
 
 namespace app {
 
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using textmode::Rgb;
 
 // A 6-bit DAC intensity as 8 bits, rounded to nearest: 00h->0, 15h->85, 2Ah->170, 3Fh->255.
 constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
@@ -33,12 +29,11 @@ inline constexpr std::uint8_t MODE_PALETTE_BITS_5_4 = 0x80;
 std::array<Rgb, 16> attribute_colours(const pc::FrameSnapshot& frame,
                                       const std::array<std::uint8_t, 16>& palette);
 
-// A cell's two colour indices and whether its foreground shows now.
-struct CellLook {
-    std::uint8_t foreground; // 0-15
-    std::uint8_t background; // 0-15 (0-7 while attribute bit 7 means blink)
-    bool foreground_shown;   // false in the off half of the blink cycle for blinking text
-};
-CellLook cell_look(std::uint8_t attribute, std::uint8_t mode_control, bool blink_on_phase);
+// A cell's two colour indices and whether its foreground shows now, by the mode control
+// register's blink bit.
+using textmode::CellLook;
+inline CellLook cell_look(std::uint8_t attribute, std::uint8_t mode_control, bool blink_on_phase) {
+    return textmode::cell_look(attribute, (mode_control & MODE_BLINK) != 0, blink_on_phase);
+}
 
 } // namespace app

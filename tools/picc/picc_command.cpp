@@ -207,7 +207,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     // Everything that can fail is done before the first file is written.
     std::vector<std::uint8_t> png;
     if (options.png) {
-        png = encode_png(render_picture(loaded->picture, load_console_font(options.font)));
+        png = picc::encode_png(render_picture(loaded->picture, load_console_font(options.font)));
     }
     if (options.output) {
         write_file(*options.output, loaded->picture.bytes());

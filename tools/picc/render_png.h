@@ -3,19 +3,16 @@
 
 #include "console_font.h"
 #include "picture.h"
+#include "tools/textmode/text_page.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace picc {
 
-inline constexpr int CELL_WIDTH = 9; // 8 font columns and the ninth
+inline constexpr int CELL_WIDTH = textmode::CELL_WIDTH; // 8 font columns and the ninth
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels; // red, green, blue per pixel, row by row
-};
+using textmode::RgbImage;
 
 // The ninth column repeats the eighth for the line-drawing range C0h-DFh and shows the
 // background elsewhere. Blink (bit 7) is drawn in its visible half with 8 backgrounds.
