@@ -59,6 +59,16 @@ int parse_sample_rate(std::string_view text) {
 }
 } // namespace
 
+std::string recording_and_card_usage() {
+    return "  --trace FILE             write every port write: time in us, port, value\n"
+           "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
+           "  --wav FILE               write the sound as a WAV file (the chip's 49,716 Hz)\n"
+           "  --rate HZ                resample the --wav file to this rate\n"
+           "  --mute                   no live sound (--fast runs are always silent)\n"
+           "  --no-card                run without a sound card\n"
+           "  --card-port HEX          the sound card's base port (default 388)\n";
+}
+
 void check_run_options(const RunOptions& options) {
     if (options.wav_rate && !options.wav_path) {
         throw UsageError("--rate sets the rate of the --wav file; give --wav FILE too");

@@ -61,6 +61,9 @@ struct RunOptions {
     bool mute = false;                   // no live sound
 };
 
+// The --help lines of the recording and sound-card options that every such program takes.
+std::string recording_and_card_usage();
+
 // Checks what single options cannot: --rate belongs to --wav. Throws UsageError.
 void check_run_options(const RunOptions& options);
 

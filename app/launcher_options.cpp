@@ -56,14 +56,8 @@ std::string launcher_usage() {
            "                           standard output is one, else none)\n"
            "  --fast                   run as fast as possible instead of in real time\n"
            "  --keys T1,T2,...         press space at these virtual times (seconds)\n"
-           "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n"
-           "  --trace FILE             write every port write: time in us, port, value\n"
-           "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
-           "  --wav FILE               write the sound as a WAV file (the chip's 49,716 Hz)\n"
-           "  --rate HZ                resample the --wav file to this rate\n"
-           "  --mute                   no live sound (--fast runs are always silent)\n"
-           "  --no-card                run without a sound card\n"
-           "  --card-port HEX          the sound card's base port (default 388)\n"
+           "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n" +
+           recording_and_card_usage() +
            "  --help                   show this help and exit\n"
            "  --version                show the version and exit\n"
            "\n"

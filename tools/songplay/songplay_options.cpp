@@ -68,14 +68,8 @@ std::string songplay_usage() {
            "  --chain                  pass every tick on to the previous tick handler\n"
            "  --fade-at T              fade the music out from virtual time T\n"
            "  --display none|terminal  where to show the screen (default as for intro)\n"
-           "  --fast                   run as fast as possible instead of in real time\n"
-           "  --trace FILE             write every port write: time in us, port, value\n"
-           "  --vgm FILE               write the FM chip's register writes as a VGM log\n"
-           "  --wav FILE               write the sound as a WAV file (the chip's 49,716 Hz)\n"
-           "  --rate HZ                resample the --wav file to this rate\n"
-           "  --mute                   no live sound (--fast runs are always silent)\n"
-           "  --no-card                run without a sound card\n"
-           "  --card-port HEX          the sound card's base port (default 388)\n"
+           "  --fast                   run as fast as possible instead of in real time\n" +
+           app::recording_and_card_usage() +
            "  --raster-meter           show each tick's running time as a band on screen\n"
            "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n"
            "  --help, --version\n"
