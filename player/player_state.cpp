@@ -2,6 +2,7 @@
 #include "player/player_state.h"
 
 #include "player/player.h"
+#include "player/silence.h"
 
 namespace player {
 
@@ -18,18 +19,11 @@ void load_player_state() {
     s.timer_hooked = FLAG_OFF;
     s.chain_previous_handler = FLAG_OFF;
     s.opl_port = 0x0388;
+    // At load every channel is at rest, as after silence_chip, and the two fields that
+    // silence_chip leaves alone are zero.
+    rest_channel_fields();
     for (std::uint8_t c = 0; c < CHANNEL_COUNT; ++c) {
-        s.channel_frequency[c] = 0;
-        s.frequency_dirty[c] = FLAG_MARK;
-        s.carrier_level[c] = 0;
-        s.modulator_level[c] = 0;
-        s.carrier_level_dirty[c] = FLAG_MARK;
-        s.modulator_level_dirty[c] = FLAG_MARK;
         s.channel_fine_tune[c] = 0;
-        s.channel_last_note[c] = 0;
-        s.channel_note_struck[c] = 0;
-        s.channel_instrument[c] = NO_INSTRUMENT;
-        s.channel_meter[c] = METER_IDLE;
         s.channel_meter_restarted[c] = 0;
     }
     s.previous_tick_handler = platform::FarAddress{0, 0};

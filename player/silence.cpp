@@ -28,6 +28,10 @@ void silence_chip() {
             opl_write(reg, SOFTEST_SUSTAIN_FASTEST_RELEASE);
         }
     }
+    rest_channel_fields();
+}
+
+void rest_channel_fields() {
     PlayerState& s = player_state;
     for (std::uint8_t c = 0; c < CHANNEL_COUNT; ++c) {
         s.channel_frequency[c] = 0;

@@ -9,4 +9,8 @@ namespace player {
 // their rest values. channel_fine_tune and channel_meter_restarted are left alone.
 void silence_chip();
 
+// The per-channel fields of silence_chip at their rest values, without touching the chip:
+// nothing struck, nothing loaded, every register due for its next refresh, meters idle.
+void rest_channel_fields();
+
 } // namespace player
