@@ -86,7 +86,10 @@ void SoundOutput::finish(pc::Nanoseconds end) {
         device_resampler_->flush(converted_);
         device_->queue(converted_);
         device_->start();
-        while (device_->queued_seconds() > 0) {
+        // Let it play out, but not forever if the device has stopped taking samples.
+        const Uint32 deadline =
+            SDL_GetTicks() + static_cast<Uint32>(device_->queued_seconds() * 1000) + 500;
+        while (device_->queued_seconds() > 0 && SDL_TICKS_PASSED(deadline, SDL_GetTicks()) == 0) {
             SDL_Delay(5);
         }
         if (device_->underruns() > 0) {
