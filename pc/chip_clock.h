@@ -15,6 +15,7 @@ namespace pc {
 
 inline constexpr std::int64_t CHIP_CLOCK_HZ = 3'579'545;
 inline constexpr std::int64_t CHIP_CLOCKS_PER_SAMPLE = 72;
+inline constexpr double CHIP_SAMPLE_RATE_HZ = double(CHIP_CLOCK_HZ) / CHIP_CLOCKS_PER_SAMPLE;
 
 // The first sample boundary at or after time t (boundary 0 for t <= 0).
 std::uint64_t chip_boundary_at(Nanoseconds t);

@@ -25,7 +25,7 @@ class Synthesis {
 
     static std::uint64_t boundary_at(Nanoseconds t) { return chip_boundary_at(t); }
     static Nanoseconds sample_time(std::uint64_t n) { return chip_sample_time(n); }
-    static double sample_rate() { return double(CHIP_CLOCK_HZ) / CHIP_CLOCKS_PER_SAMPLE; }
+    static double sample_rate() { return CHIP_SAMPLE_RATE_HZ; }
 
     // Appends every sample that can be known at virtual time `now`: writes still to come fall
     // on boundary_at(now) or later, and the chip needs one sample of look-ahead, so samples up

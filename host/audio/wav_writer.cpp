@@ -3,6 +3,7 @@
 #include "host/diagnostics/failure.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace host::audio {
@@ -51,14 +52,20 @@ void WavWriter::write(std::span<const std::int16_t> samples) {
     if ((samples_ + samples.size()) * 2 > 0xFFFFFFFFull - 36) {
         throw Failure(name_, "longer than a WAV file can hold");
     }
-    std::array<std::uint8_t, 4096> buffer;
-    std::size_t i = 0;
-    while (i < samples.size()) {
-        std::size_t n = 0;
-        for (; n < buffer.size() / 2 && i < samples.size(); ++n, ++i) {
-            put16(&buffer[2 * n], static_cast<std::uint16_t>(samples[i]));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples in memory are the file's bytes already: one write for all of them.
+        sink_.write(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()));
+    } else {
+        std::array<std::uint8_t, 4096> buffer;
+        std::size_t i = 0;
+        while (i < samples.size()) {
+            std::size_t n = 0;
+            for (; n < buffer.size() / 2 && i < samples.size(); ++n, ++i) {
+                put16(&buffer[2 * n], static_cast<std::uint16_t>(samples[i]));
+            }
+            sink_.write(std::span<const std::uint8_t>(buffer.data(), 2 * n));
         }
-        sink_.write(std::span<const std::uint8_t>(buffer.data(), 2 * n));
     }
     samples_ += samples.size();
 }

@@ -1,6 +1,6 @@
 #include "host/video/encoder_settings.h"
 
-#include "pc/synthesis.h"
+#include "pc/chip_clock.h"
 
 #include <array>
 #include <cmath>
@@ -40,7 +40,7 @@ constexpr std::array<CodecOption, 0> NO_OPTIONS{};
 
 // The chip's rate as a whole number, as the WAV file has it: 49,716 Hz.
 int chip_rate() {
-    return static_cast<int>(std::lround(pc::Synthesis::sample_rate()));
+    return static_cast<int>(std::lround(pc::CHIP_SAMPLE_RATE_HZ));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "host/video/sound_frames.h"
 
-#include "pc/synthesis.h"
+#include "pc/chip_clock.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -30,7 +30,7 @@ SoundFrames::SoundFrames(const AVCodecContext& encoder)
     }
     // The lossless kind records the chip's samples themselves, at the whole number of Hz
     // nearest the chip's rate (as the WAV file does: 2 parts per million off).
-    const double chip_rate = pc::Synthesis::sample_rate();
+    const double chip_rate = pc::CHIP_SAMPLE_RATE_HZ;
     if (rate_ != static_cast<int>(std::lround(chip_rate))) {
         resampler_ = std::make_unique<audio::Resampler>(chip_rate, rate_);
     }

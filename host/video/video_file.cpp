@@ -1,7 +1,5 @@
 #include "host/video/video_file.h"
 
-#include "host/video/frame_timeline.h"
-
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -36,7 +34,7 @@ const AVCodec* find_encoder(const char* name) {
 
 } // namespace
 
-VideoFile::VideoFile(VideoKind kind, ByteSink& sink, int width, int height)
+VideoFile::VideoFile(VideoKind kind, const PictureFormat& pictures, ByteSink& sink)
     : output_(sink), packet_(av_packet_alloc()) {
     keep_av_log_quiet();
     if (!packet_) {
@@ -51,7 +49,7 @@ VideoFile::VideoFile(VideoKind kind, ByteSink& sink, int width, int height)
     // Bit-exact: no random identifiers and no library versions in the file, so that the same
     // run gives the same bytes, as every other recording of a run does.
     format_->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
-    open_picture(settings.picture, width, height);
+    open_picture(settings.picture, pictures);
     open_sound(settings.sound);
     const int written = avformat_write_header(format_.get(), nullptr);
     if (written < 0) {
@@ -59,11 +57,13 @@ VideoFile::VideoFile(VideoKind kind, ByteSink& sink, int width, int height)
     }
 }
 
-void VideoFile::open_picture(const PictureSettings& settings, int width, int height) {
+void VideoFile::open_picture(const PictureSettings& settings, const PictureFormat& pictures) {
     const AVCodec* codec = find_encoder(settings.encoder);
     picture_.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext& c = *picture_.codec;
-    const Rational rate = frame_rate();
+    const Rational rate = pictures.frame_rate;
+    const int width = pictures.width;
+    const int height = pictures.height;
     c.width = width;
     c.height = height;
     c.pix_fmt = settings.pixel_format;

@@ -1,6 +1,7 @@
 // One video file being made: the container's muxer writing into a ByteSink, the picture's
 // and the sound's encoders, and the conversions into what they take. Pictures come one a
-// video frame, at the VGA's frame rate (frame_timeline.h); sound comes as the chip makes it.
+// video frame, at the frame rate they are opened with; sound comes as the chip makes it. The
+// video module's encoder (video_encoder.h).
 #pragma once
 
 #include "host/files/byte_sink.h"
@@ -10,6 +11,7 @@
 #include "host/video/encoder_settings.h"
 #include "host/video/picture_frames.h"
 #include "host/video/sound_frames.h"
+#include "host/video/video_encoder.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,18 +19,15 @@
 
 namespace host::video {
 
-class VideoFile {
+class VideoFile final : public VideoEncoder {
   public:
     // Opens both encoders and writes the container's header into `sink`. Throws
     // std::runtime_error naming what failed.
-    VideoFile(VideoKind kind, ByteSink& sink, int width, int height);
+    VideoFile(VideoKind kind, const PictureFormat& pictures, ByteSink& sink);
 
-    // The next video frame.
-    void add_picture(const RgbImage& image);
-    // The chip's samples that follow those added before.
-    void add_sound(std::span<const std::int16_t> chip_samples);
-    // Drains the encoders and writes the container's indexes. Throws.
-    void finish();
+    void add_picture(const RgbImage& image) override;
+    void add_sound(std::span<const std::int16_t> chip_samples) override;
+    void finish() override;
 
     std::int64_t pictures() const { return next_picture_; }
 
@@ -37,7 +36,7 @@ class VideoFile {
         CodecContext codec;
         AVStream* stream = nullptr;
     };
-    void open_picture(const PictureSettings& settings, int width, int height);
+    void open_picture(const PictureSettings& settings, const PictureFormat& pictures);
     void open_sound(const SoundSettings& settings);
     void open_codec(Stream& s, std::span<const CodecOption> options);
     void encode(Stream& s, AVFrame* frame);

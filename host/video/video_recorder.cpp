@@ -4,8 +4,9 @@
 #include "host/files/output_file.h"
 #include "host/screen/frame_render.h"
 #include "host/video/frame_timeline.h"
-#include "host/video/video_file.h"
+#include "host/video/video_encoder.h"
 #include "host/video/video_kind.h"
+#include "host/video/video_module.h"
 
 #include <condition_variable>
 #include <deque>
@@ -43,9 +44,10 @@ VideoKind kind_of(const std::string& path) {
 // The file, its encoders and the thread that feeds them from the queue.
 struct VideoRecorder::Encoding {
     Encoding(const std::string& path, const ScreenFont& font)
-        : kind(kind_of(path)), file(path, Rewrites::header), video(open_video(kind, file, path)),
+        : kind(kind_of(path)), open(video_module()), file(path, Rewrites::header),
+          video(open_video(open, kind, file, path)),
           timeline([this, font](std::int64_t, const pc::FrameSnapshot& screen) {
-              video.add_picture(render_text_screen(screen, font.glyphs()));
+              video->add_picture(render_text_screen(screen, font.glyphs()));
           }),
           worker([this] { work(); }) {}
 
@@ -60,9 +62,11 @@ struct VideoRecorder::Encoding {
         }
     }
 
-    static VideoFile open_video(VideoKind kind, OutputFile& file, const std::string& path) {
+    static std::unique_ptr<VideoEncoder> open_video(OpenVideoEncoder& open, VideoKind kind,
+                                                    OutputFile& file, const std::string& path) {
         try {
-            return VideoFile(kind, file, SCREEN_WIDTH, SCREEN_HEIGHT);
+            return std::unique_ptr<VideoEncoder>(
+                open(kind, PictureFormat{SCREEN_WIDTH, SCREEN_HEIGHT, frame_rate()}, file));
         } catch (const std::exception& e) {
             throw Failure(path, std::string("cannot record a video: ") + e.what());
         }
@@ -107,17 +111,18 @@ struct VideoRecorder::Encoding {
         if (const auto* frame = std::get_if<pc::FrameSnapshot>(&item)) {
             timeline.frame_done(*frame);
         } else if (const auto* samples = std::get_if<std::vector<std::int16_t>>(&item)) {
-            video.add_sound(*samples);
+            video->add_sound(*samples);
         } else {
             const auto& end = std::get<ProgramEnd>(item);
             timeline.program_ended(end.end, end.final_screen);
-            video.finish();
+            video->finish();
         }
     }
 
     VideoKind kind;
+    OpenVideoEncoder& open; // the module, loaded before the file is made
     OutputFile file;
-    VideoFile video;
+    std::unique_ptr<VideoEncoder> video;
     FrameTimeline timeline;
     std::string failure; // the encoding thread's, read once it has ended
 

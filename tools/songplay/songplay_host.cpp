@@ -65,13 +65,15 @@ void tick_played() {
     if (p.parameters.link) {
         p.parameters.link->tick_played(s, disturbed);
     }
-    const std::uint32_t cells = cells_written();
-    draw_tick(*p.parameters.info, s, p.screen, row_read);
-    const std::uint32_t drawn = cells_written() - cells;
-    ++p.cost.ticks;
-    p.cost.cells += drawn;
-    if (drawn > p.cost.most_cells_in_a_tick) {
-        p.cost.most_cells_in_a_tick = drawn;
+    if (p.parameters.screen_seen) {
+        const std::uint32_t cells = cells_written();
+        draw_tick(*p.parameters.info, s, p.screen, row_read);
+        const std::uint32_t drawn = cells_written() - cells;
+        ++p.cost.ticks;
+        p.cost.cells += drawn;
+        if (drawn > p.cost.most_cells_in_a_tick) {
+            p.cost.most_cells_in_a_tick = drawn;
+        }
     }
     // The next tick starts a pass: the time within the pass starts again.
     if (s.order_index == 0 && s.current_row == 0 && s.tick_countdown == 1) {
@@ -157,7 +159,9 @@ void key_pressed(std::uint16_t keystroke) {
     } else {
         return;
     }
-    draw_tick(*program.parameters.info, player::player_state, program.screen, true);
+    if (program.parameters.screen_seen) {
+        draw_tick(*program.parameters.info, player::player_state, program.screen, true);
+    }
 }
 
 // Every key that waits, each taken and acted on.
@@ -211,7 +215,9 @@ void songplay_host() {
     if (p.parameters.link) {
         p.parameters.link->song_started(player::player_state);
     }
-    draw_whole_screen(*p.parameters.info, player::player_state, screen);
+    if (p.parameters.screen_seen) {
+        draw_whole_screen(*p.parameters.info, player::player_state, screen);
+    }
 
     // HLT returns after a tick has been handled or a key has come.
     while (!p.quit && !song_done()) {

@@ -28,6 +28,10 @@ struct HostParameters {
     std::uint8_t raster_meter;   // non-zero: switch the raster-time meter on after the start
     HostLink* link;              // the native side; null: the program plays alone, no end
     const SongInfo* info;        // what the screen shows of the song
+    // Non-zero when someone sees the screen (a display shows it, a screenshot or a video
+    // records it). Else the program draws nothing: drawing costs no virtual time, so the run
+    // is the same either way, only faster.
+    std::uint8_t screen_seen;
 };
 
 // Set by the loader before the program runs.
@@ -36,7 +40,8 @@ extern HostParameters host_parameters;
 // The program's entry.
 [[noreturn]] void songplay_host();
 
-// The program's own counts, for measurements: ticks drawn and cells written by the drawing.
+// The program's own counts, for measurements: ticks drawn and cells written by the drawing
+// (none when the screen is not seen).
 struct DrawingCost {
     std::uint32_t ticks;
     std::uint32_t cells;

@@ -40,6 +40,9 @@ int play(const SongplayOptions& options, std::ostream& out, std::ostream& err,
     host::SteadyWallClock clock;
     std::unique_ptr<host::Display> display = make_display(options.run, clock);
     const bool interactive = display->gives_keys();
+    // Someone sees the screen: a display shows it, or a screenshot or the video records it.
+    const bool screen_seen = dynamic_cast<const host::NoDisplay*>(display.get()) == nullptr ||
+                             !options.screenshots.empty() || options.run.video_path.has_value();
     auto sound = std::make_shared<SongplaySoundFeed>();
     host::RunRequest request;
     request.options = options.run;
@@ -73,7 +76,10 @@ int play(const SongplayOptions& options, std::ostream& out, std::ostream& err,
         HostParameters{SONG_SEGMENT,
                        static_cast<std::uint16_t>((options.poll ? player::START_POLLING : 0) |
                                                   (options.chain ? player::START_CHAIN : 0)),
-                       static_cast<std::uint8_t>(options.raster_meter ? 1 : 0), &session, &info};
+                       static_cast<std::uint8_t>(options.raster_meter ? 1 : 0),
+                       &session,
+                       &info,
+                       static_cast<std::uint8_t>(screen_seen ? 1 : 0)};
     const int code = run.run();
     out << run.printed_text() << std::flush;
     return code;

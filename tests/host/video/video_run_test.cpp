@@ -341,18 +341,41 @@ TEST_F(VideoRun, FifoIsWrittenThrough) {
     EXPECT_TRUE(received == read_bytes(file("file.mkv")));
 }
 
-// songplay's raster meter: a band of colour on the lines of each tick, in the frame it ran.
-TEST_F(VideoRun, SongplayRasterBandFramesAreItsScreenshots) {
+// A song of one instrument and a note every fourth row, as a module file.
+void write_test_song(const std::string& path) {
     test_support::SongModuleBuilder song;
     song.set_instrument(0,
                         {0x01, 0x01, 0x10, 0x10, 0xF0, 0xF0, 0x77, 0x77, 0x00, 0x00, 0x00, 0x70});
     for (std::uint8_t row = 0; row < 64; row += 4) {
         song.set_cell(0, row, 0, static_cast<std::uint8_t>(0x20 + row / 4));
     }
-    const std::string song_path = file("song.bin");
-    std::ofstream(song_path, std::ios::binary)
+    std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(song.bytes().data()),
                static_cast<std::streamsize>(song.bytes().size()));
+}
+
+// songplay draws its screen only when someone sees it: a video is someone. Recorded without
+// display and without screenshots, its video is the one of a run that takes screenshots too.
+TEST_F(VideoRun, SongplayDrawsItsScreenForAVideoAlone) {
+    const std::string song_path = file("song.bin");
+    write_test_song(song_path);
+    const std::vector<std::string> run{song_path, "--display", "none", "--fast", "--seconds", "1"};
+    std::vector<std::string> alone = run;
+    alone.insert(alone.end(), {"--video", file("alone.mkv")});
+    std::vector<std::string> with_shot = run;
+    with_shot.insert(with_shot.end(),
+                     {"--video", file("shot.mkv"), "--screenshot", "0.5:" + file("shot.png")});
+    ASSERT_EQ(songplay(alone).status, 0);
+    ASSERT_EQ(songplay(with_shot).status, 0);
+    const std::string video = read_bytes(file("alone.mkv"));
+    EXPECT_GT(video.size(), 10'000u);
+    EXPECT_TRUE(video == read_bytes(file("shot.mkv")));
+}
+
+// songplay's raster meter: a band of colour on the lines of each tick, in the frame it ran.
+TEST_F(VideoRun, SongplayRasterBandFramesAreItsScreenshots) {
+    const std::string song_path = file("song.bin");
+    write_test_song(song_path);
     const std::string video_path = file("song.mkv");
     const std::string wav = file("song.wav");
     // Twenty frames in a row: a tick every 3.85 frames lands in five or six of them.

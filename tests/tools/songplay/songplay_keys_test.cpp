@@ -3,6 +3,7 @@
 // changes nothing of the traffic.
 #include "song_module_maker.h"
 #include "songplay_runs.h"
+#include "tools/songplay/songplay_host.h"
 
 #include <cstring>
 
@@ -40,16 +41,31 @@ class Keys : public SongplayTest {
     std::string song_;
 };
 
+// Shown, the screen is drawn every tick; headless, nobody sees it and nothing is drawn. The
+// two runs are the same: every port write (the chip's and the VGA's) at the same virtual time,
+// the same VGM log, the same samples.
 TEST_F(Keys, TheScreenShownChangesNothingOfTheTraffic) {
+    const std::vector<std::string> recordings{
+        "--trace", file("shown.txt"), "--vgm", file("shown.vgm"), "--wav", file("shown.wav")};
     const auto [shown, sound] = run_with({});
-    const std::string trace = file("none.txt");
-    ASSERT_EQ(play({song_, "--display", "none", "--fast", "--seconds", "10", "--trace", trace}), 0);
-    const std::vector<ChipWrite> headless = chip_writes(trace);
+    std::vector<std::string> shown_run{song_, "--fast", "--seconds", "10"};
+    shown_run.insert(shown_run.end(), recordings.begin(), recordings.end());
+    ASSERT_EQ(play(shown_run, {}, true), 0) << err;
+    EXPECT_GT(songplay::drawing_cost().cells, 1000u);
+    ASSERT_EQ(play({song_, "--display", "none", "--fast", "--seconds", "10", "--trace",
+                    file("none.txt"), "--vgm", file("none.vgm"), "--wav", file("none.wav")}),
+              0)
+        << err;
+    EXPECT_EQ(songplay::drawing_cost().cells, 0u);
+    const std::vector<ChipWrite> headless = chip_writes(file("none.txt"));
     ASSERT_EQ(shown.size(), headless.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         ASSERT_TRUE(same_traffic(shown[i], headless[i])) << i;
         ASSERT_EQ(shown[i].time, headless[i].time) << i;
     }
+    EXPECT_TRUE(read(file("shown.txt")) == read(file("none.txt")));
+    EXPECT_TRUE(read(file("shown.vgm")) == read(file("none.vgm")));
+    EXPECT_TRUE(read(file("shown.wav")) == read(file("none.wav")));
 }
 
 TEST_F(Keys, MutingActsOnTheSoundNotOnTheTraffic) {

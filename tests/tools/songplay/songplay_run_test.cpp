@@ -218,11 +218,40 @@ TEST_F(SongplayTest, TheFormatDocumentsWorkedExamplePlays) {
 // The screen is redrawn from the player's callback inside every tick: what changes, not the
 // whole page (2,000 cells) each time.
 TEST_F(SongplayTest, TheScreenIsRedrawnCheaplyFromEveryTick) {
-    ASSERT_EQ(play({THEME_SONG, "--display", "none", "--fast", "--seconds", "60"}), 0) << err;
+    ASSERT_EQ(play({THEME_SONG, "--fast", "--seconds", "60"}, {}, true), 0) << err;
     const songplay::DrawingCost cost = songplay::drawing_cost();
     EXPECT_EQ(cost.ticks, 1090u); // every tick the player played drew
     EXPECT_LT(cost.most_cells_in_a_tick, 1'600u);
     EXPECT_LT(cost.cells / cost.ticks, 1'100u);
+}
+
+// The screen is drawn where someone sees it: on a display, or in a screenshot (or a video:
+// tests/host/video). Headless and unrecorded, nothing is drawn.
+TEST_F(SongplayTest, TheScreenIsDrawnOnlyWhenSomeoneSeesIt) {
+    const std::string song = file("song.bin");
+    write_file(song, make_module({0}, 1));
+    const struct {
+        const char* seen_by;
+        std::vector<std::string> options;
+        bool display;
+        bool drawn;
+    } cases[] = {
+        {"nobody", {"--display", "none"}, false, false},
+        {"a screenshot",
+         {"--display", "none", "--screenshot", "1:" + file("shot.png")},
+         false,
+         true},
+        {"a display", {}, true, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{song, "--fast", "--seconds", "3"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(play(arguments, {}, c.display), 0) << c.seen_by << ": " << err;
+        const songplay::DrawingCost cost = songplay::drawing_cost();
+        // The 52 ticks the player plays in 3 s, every one drawn, or none.
+        EXPECT_EQ(cost.ticks, c.drawn ? 52u : 0u) << c.seen_by;
+        EXPECT_EQ(cost.cells > 0, c.drawn) << c.seen_by;
+    }
 }
 
 TEST_F(SongplayTest, BadFileAndBadUsageGiveStatusTwo) {
