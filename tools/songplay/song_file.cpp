@@ -2,6 +2,7 @@
 
 #include "host/diagnostics/failure.h"
 #include "host/files/input_file.h"
+#include "host/files/input_limits.h"
 #include "player/song_format.h"
 
 namespace songplay {
@@ -41,8 +42,7 @@ void check_song_module(const std::vector<std::uint8_t>& bytes, const std::string
 std::vector<std::uint8_t> read_song_module(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     try {
-        // One byte more than a module may have tells a file that is too long.
-        bytes = host::read_file(path, LARGEST_SONG_FILE + 1);
+        bytes = host::read_input(path, host::SONG_MODULE_LIMIT);
     } catch (const host::Failure& e) {
         throw SongFileError(e.what());
     }
