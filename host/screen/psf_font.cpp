@@ -24,7 +24,7 @@ bool is_gzip(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed, const std::string& path) {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) { // 16: a gzip header, not zlib's
-        throw Failure(path, "cannot unpack the font");
+        throw Refused(path, "cannot unpack the font");
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t block[1 << 14];
@@ -40,12 +40,17 @@ std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed, const 
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) {
             inflateEnd(&stream);
-            throw Failure(path, "cannot unpack the font: the gzip data is damaged");
+            throw Refused(path, "cannot unpack the font: the gzip data is damaged");
         }
         bytes.insert(bytes.end(), block, block + (sizeof block - stream.avail_out));
+        if (bytes.size() > FONT_LIMIT.most) {
+            inflateEnd(&stream);
+            throw Refused(path, "too long for a PSF font once unpacked: more than " +
+                                    std::to_string(FONT_LIMIT.most) + " bytes");
+        }
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
             inflateEnd(&stream);
-            throw Failure(path, "cannot unpack the font: the gzip data is cut short");
+            throw Refused(path, "cannot unpack the font: the gzip data is cut short");
         }
     }
     inflateEnd(&stream);
@@ -55,21 +60,21 @@ std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed, const 
 } // namespace
 
 PsfFont load_psf_font(const std::string& path) {
-    std::vector<std::uint8_t> bytes = read_file(path);
+    std::vector<std::uint8_t> bytes = read_input(path, FONT_LIMIT);
     if (is_gzip(bytes)) {
         bytes = gunzip(bytes, path);
     }
     if (bytes.size() < PSF1_HEADER_SIZE || bytes[0] != PSF1_MAGIC_0 || bytes[1] != PSF1_MAGIC_1) {
-        throw Failure(path, "not a PSF1 console font");
+        throw Refused(path, "not a PSF1 console font");
     }
     if ((bytes[2] & PSF1_MODE_512) != 0) {
-        throw Failure(path, "a 512-glyph font is not in code-page-437 order");
+        throw Refused(path, "a 512-glyph font is not in code-page-437 order");
     }
     PsfFont font;
     font.height = bytes[3];
     const std::size_t size = 256 * static_cast<std::size_t>(font.height);
     if (font.height == 0 || bytes.size() < PSF1_HEADER_SIZE + size) {
-        throw Failure(path, "the font file is cut short");
+        throw Refused(path, "the font file is cut short");
     }
     const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(PSF1_HEADER_SIZE);
     font.glyphs.assign(first, first + static_cast<std::ptrdiff_t>(size));

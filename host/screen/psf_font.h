@@ -17,7 +17,8 @@ struct PsfFont {
     Glyphs view() const { return Glyphs{glyphs, height}; }
 };
 
-// Throws Failure when the file cannot be read or is not a PSF1 font of 256 glyphs.
+// Throws Refused when the file cannot be read, is too long or is not a PSF1 font of 256
+// glyphs.
 PsfFont load_psf_font(const std::string& path);
 
 } // namespace host
