@@ -44,14 +44,18 @@ void report_error(std::ostream& err, std::string_view program_name, std::string_
 int report_failures(std::string_view program_name, std::ostream& out, std::ostream& err,
                     const std::function<int()>& body) {
     const int status = run_reporting(program_name, err, body);
-    // A stream on the C library's standard output passes its bytes to stdout's buffer.
+    // A write that failed inside the body left its reason in errno; one that fails now
+    // leaves it there too. A stream on the C library's standard output passes its bytes to
+    // stdout's buffer, so both are flushed.
+    const int earlier_error = errno;
+    const bool failed_before = out.fail() || std::ferror(stdout) != 0;
     errno = 0;
     out.flush();
     const bool flushed = !out.fail() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     if (flushed) {
         return status;
     }
-    const int error = errno;
+    const int error = failed_before ? earlier_error : errno;
     report_error(err, program_name,
                  std::string("standard output: cannot write") +
                      (error != 0 ? std::string(": ") + std::strerror(error) : ""));
