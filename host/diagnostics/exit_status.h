@@ -25,8 +25,8 @@ inline constexpr int exit_status_after_signal(int signal_number) {
 
 // The rule in the words every --help ends with.
 inline constexpr const char* EXIT_STATUS_HELP =
-    "Exit status: 0 done, 1 a failure while running (a write that fails), 2 bad usage or\n"
-    "bad input (nothing is written), 130/143/129 stopped by SIGINT/SIGTERM/SIGHUP with the\n"
-    "outputs so far finished.\n";
+    "Exit status: 0 done; 1 a failure while running (a write that fails, say); 2 bad usage\n"
+    "or bad input, found before anything is written; 128+N stopped by signal N (130 SIGINT,\n"
+    "143 SIGTERM, 129 SIGHUP), with what was done until then written.\n";
 
 } // namespace host
