@@ -77,7 +77,9 @@ std::string songplay_usage() {
            "\n"
            "A file that is not a playable song module (shorter than one pattern, longer than\n"
            "64 KiB, an order list without an end mark or naming a pattern the file does not\n"
-           "hold) is refused with exit status 2, as is bad usage.\n";
+           "hold) is bad input.\n"
+           "\n" +
+           host::EXIT_STATUS_HELP;
 }
 
 } // namespace songplay
