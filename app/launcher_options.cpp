@@ -54,8 +54,9 @@ std::string launcher_usage() {
            "  --version                show the version and exit\n"
            "\n"
            "With --display none and no key left to come, a program waiting for a key is\n"
-           "stopped with exit status 1. Bad usage gives exit status 2; otherwise the exit\n"
-           "status is the program's return code.\n";
+           "stopped with exit status 1. After a run that ends well the exit status is the\n"
+           "program's return code.\n" +
+           std::string(host::EXIT_STATUS_HELP);
 }
 
 } // namespace app
