@@ -14,11 +14,13 @@ packages=(
     console-data
 )
 # The tests and benchmarks only; DOSBox runs the DOS program, under Xvfb (with setxkbmap and
-# xdotool for its capture hotkey) when its chip traffic is recorded.
+# xdotool for its capture hotkey) when its chip traffic is recorded; clang with its runtime
+# libraries builds the fuzz harnesses (libFuzzer and the sanitizers).
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format sox tmux
     dosbox xvfb x11-xkb-utils xdotool
+    clang libclang-rt-14-dev
 )
 
 case "${1:-}" in
