@@ -239,6 +239,7 @@ void OutputFile::finish() {
         throw std::logic_error(path_ + " finished twice");
     }
     flush();
+    std::string().swap(buffer_); // a finished file waiting for its commit holds no buffer
     if (error_ != 0) {
         throw_failure(error_);
     }

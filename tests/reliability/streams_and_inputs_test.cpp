@@ -66,9 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"IntroVersion", {INTRO, "--version"}, STDOUT_FULL}),
     [](const ::testing::TestParamInfo<ToolCase>& param_info) { return param_info.param.name; });
 
+// An input without end, or one that is no file at all.
 class EndlessInput : public ToolRun {};
 
-TEST_P(EndlessInput, IsRefusedPastTheLimit) {
+TEST_P(EndlessInput, IsRefusedAsBadInput) {
     const Finished run = run_child({argv()}, std::chrono::milliseconds(20'000));
     EXPECT_EQ(run.end, exited_with(2)) << describe(run.end) << "\n" << run.errors;
     EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
@@ -78,6 +79,13 @@ TEST_P(EndlessInput, IsRefusedPastTheLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, EndlessInput,
     ::testing::Values(
+        ToolCase{"SongcFolder", {SONGC, "DIR/", "-o", "DIR/out"}, ": cannot read: it is a folder"},
+        ToolCase{"PiccFolder", {PICC, "DIR/", "-o", "DIR/out"}, ": cannot read: it is a folder"},
+        ToolCase{
+            "OplrenderFolder", {OPLRENDER, "DIR/", "DIR/out"}, ": cannot read: it is a folder"},
+        ToolCase{"SongplayFolder",
+                 {SONGPLAY, "DIR/", "--seconds", "1", "--fast", "--display", "none"},
+                 ": cannot read: it is a folder"},
         ToolCase{"SongcSource",
                  {SONGC, "/dev/zero", "-o", "DIR/out"},
                  "/dev/zero: too long for a song source: more than 1048576 bytes"},
