@@ -8,6 +8,8 @@
 #include "pc/keyboard.h"
 #include "pc/sound_card.h"
 
+#include <cstdio>
+
 namespace host {
 
 namespace {
@@ -173,7 +175,9 @@ int ProgramRun::run() {
     end_of_run();
     commit_recordings();
     if (interrupted_by_ != 0) {
-        throw Interrupted(interrupted_by_, "at " + format_seconds(machine_.now()) +
+        char at[32];
+        std::snprintf(at, sizeof at, "%.3f", static_cast<double>(machine_.now()) / 1e9);
+        throw Interrupted(interrupted_by_, "at " + std::string(at) +
                                                " s of virtual time; what was recorded until "
                                                "then is written");
     }
