@@ -14,9 +14,10 @@ build="$(cd "$1" && pwd)"
 cd "$(dirname "$0")/.."
 songc="$build/tools/songc/songc"
 picc="$build/tools/picc/picc"
+songplay="$build/tools/songplay/songplay"
 corpus=fuzz/corpus
 rm -rf "$corpus"
-mkdir -p "$corpus"/{player_commands,song_source,picture_source,chip_vector}
+mkdir -p "$corpus"/{player_commands,song_source,picture_source,chip_vector,vgm_reader}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -74,5 +75,11 @@ head -c 4000 /dev/zero > "$work/blank.bin"
 for v in attack_rates feedback_0_to_7 key_scale_level_octaves music_like_a; do
     cp "tests/ym3812/data/vectors/$v.txt" "$corpus/chip_vector/$v.txt"
 done
+# --- vgm_reader: the shipped song's first 12 s as a VGM log, the docs' example gzipped ----
+"$songplay" "$work/theme.bin" --seconds 12 --fast --display none \
+    --vgm "$corpus/vgm_reader/theme_12s.vgm"
+"$songplay" "$work/example.bin" --seconds 30 --fast --display none --vgm "$work/example.vgm"
+gzip -9 -n -c "$work/example.vgm" > "$corpus/vgm_reader/example_30s.vgz"
+
 echo "seeds in $corpus:"
 du -sh "$corpus"/*

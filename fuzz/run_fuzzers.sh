@@ -13,6 +13,9 @@ bin=build/fuzz/fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 targets=(player_commands song_source picture_source chip_vector)
+if [ -x "$bin/fuzz_vgm_reader" ]; then
+    targets+=(vgm_reader) # where the tree has the VGM reader
+fi
 
 fuzz_one() {
     local target=$1
