@@ -39,6 +39,11 @@ void SoundOutput::deliver(std::vector<std::int16_t>& samples) {
         } else {
             wav_->write(samples);
         }
+        if (wav_->full() && !wav_full_reported_) {
+            wav_full_reported_ = true;
+            errors_ << wav_->name() << ": full (a WAV file holds 4 GiB): it keeps the first "
+                    << wav_->samples_written() << " samples, the run goes on\n";
+        }
     }
     if (device_) {
         converted_.clear();

@@ -66,6 +66,7 @@ class SoundOutput {
     std::vector<std::int16_t> chip_samples_;
     std::vector<std::int16_t> converted_;
     std::uint64_t rendered_ = 0;
+    bool wav_full_reported_ = false;
     bool finished_ = false;
     std::ostream& errors_;
 };
