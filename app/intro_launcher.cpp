@@ -60,7 +60,7 @@ int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream
 
 int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream& out,
                        std::ostream& err, host::WallClock& clock, bool out_is_terminal) {
-    return host::report_failures(PROGRAM, err, [&] {
+    return host::report_run_failures(PROGRAM, out, err, [&] {
         const LauncherCommand command = parse_launcher_command(arguments);
         if (command.kind == host::CommandKind::help) {
             out << launcher_usage();
@@ -86,6 +86,16 @@ int run_intro_launcher(std::span<const std::string_view> arguments, std::ostream
         request.screenshots = options.screenshots;
         request.vgm_tags.creator = "intro " INTRO_VERSION;
         request.font = font;
+        for (const auto& [role, path] :
+             {std::pair{"--song", options.song}, std::pair{"--picture", options.picture},
+              std::pair{"--font", options.screen.font_path},
+              std::pair{"--screen-at-start", options.screen.start_page_path}}) {
+            if (path) {
+                request.inputs.push_back({role, *path});
+            }
+        }
+        // Before a window opens: a run that would write over a file it needs is refused first.
+        host::check_paths(request.inputs, host::output_paths(request));
         host::ProgramRun run(
             request,
             host::make_display(options.run, clock, window_settings(options.screen, font), err),

@@ -138,12 +138,10 @@ std::string launcher_usage() {
            "key for the intro, as on DOS; in the terminal a second Ctrl+C within a second\n"
            "stops the run. Closing the window before the intro has ended stops the run.\n"
            "With --display none and no key left to come, a program waiting for a key is\n"
-           "stopped.\n"
-           "\n"
-           "Exit status: the program's return code (0) when it ends; 1 when the run fails\n"
-           "(a window closed before the end, a wait for a key that cannot come, a file\n"
-           "that cannot be written); 2 for bad usage or a display that cannot be had; 130\n"
-           "after a second Ctrl+C in the terminal.\n";
+           "stopped with exit status 1. After a run that ends well the exit status is the\n"
+           "program's return code; a second Ctrl+C in the terminal is 130, as SIGINT is.\n"
+           "\n" +
+           std::string(host::EXIT_STATUS_HELP);
 }
 
 } // namespace app

@@ -21,11 +21,13 @@ packages=(
 # The tests and benchmarks only; DOSBox runs the DOS program, under Xvfb (with setxkbmap and
 # xdotool for its capture hotkey) when its chip traffic is recorded; the window's tests run on
 # Xvfb too, press keys with xdotool and read the window's pixels through Xlib; man checks the
-# manual pages.
+# manual pages; clang with its runtime libraries builds the fuzz harnesses (libFuzzer and the
+# sanitizers).
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format sox tmux man-db
     dosbox xvfb x11-xkb-utils xdotool libx11-dev
+    clang libclang-rt-14-dev
 )
 
 # The web page: Debian's emscripten and Chromium; node and npm from Debian unless a node is

@@ -47,6 +47,11 @@ void SoundOutput::deliver(std::vector<std::int16_t>& samples) {
         } else {
             wav_->write(samples);
         }
+        if (wav_->full() && !wav_full_reported_) {
+            wav_full_reported_ = true;
+            errors_ << wav_->name() << ": full (a WAV file holds 4 GiB): it keeps the first "
+                    << wav_->samples_written() << " samples, the run goes on\n";
+        }
     }
     if (device_) {
         converted_.clear();
@@ -110,7 +115,7 @@ void SoundOutput::finish(pc::Nanoseconds end) {
             wav_->write(converted_);
         }
         wav_->finish();
-        wav_file_->commit();
+        wav_file_->finish();
     }
     if (device_) {
         converted_.clear();
@@ -126,6 +131,12 @@ void SoundOutput::finish(pc::Nanoseconds end) {
         if (device_->underruns() > 0) {
             errors_ << "the audio device ran dry " << device_->underruns() << " times\n";
         }
+    }
+}
+
+void SoundOutput::commit() {
+    if (wav_file_) {
+        wav_file_->commit();
     }
 }
 

@@ -39,7 +39,7 @@ class SoundOutput {
     // is heard at most about 55 ms after the chip made it.
     static constexpr double TARGET_QUEUE_SECONDS = 0.030;
 
-    // Throws Failure when the WAV file cannot be created. A missing audio device is no error:
+    // Throws Refused when the WAV file cannot be created. A missing audio device is no error:
     // one line goes to `errors` and the run goes on silently.
     SoundOutput(pc::SoundCard& card, const SoundOptions& options, std::ostream& errors);
 
@@ -54,11 +54,13 @@ class SoundOutput {
     // With a device: waits while more than the target is queued. False without a device (the
     // caller paces by the wall clock instead).
     bool pace();
-    // End of the run: renders up to `end`, drains the resamplers, puts the WAV file in place
-    // (throws Failure if a write failed), lets the device play out what it holds. Underruns
-    // of the device, if any, are reported. A run that fails never calls it: the WAV file is
-    // then not written, and an earlier file of its name is left as it was.
+    // End of the run: renders up to `end`, drains the resamplers, finishes the WAV file with
+    // its sizes (throws Failure if a write failed), lets the device play out what it holds.
+    // Underruns of the device, if any, are reported. A run that fails never calls it: the
+    // WAV file is then not written, and an earlier file of its name is left as it was.
     void finish(pc::Nanoseconds end);
+    // Puts the finished WAV file in place (OutputFile::commit). Throws Failure.
+    void commit();
 
     std::uint64_t samples_rendered() const { return rendered_; }
 
@@ -78,6 +80,7 @@ class SoundOutput {
     std::vector<std::int16_t> converted_;
     std::function<void(std::span<const std::int16_t>)> listener_;
     std::uint64_t rendered_ = 0;
+    bool wav_full_reported_ = false;
     bool finished_ = false;
     std::ostream& errors_;
 };

@@ -1,7 +1,6 @@
 #include "host/audio/wav_writer.h"
 
-#include "host/diagnostics/failure.h"
-
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -42,16 +41,17 @@ std::array<std::uint8_t, 44> header(std::uint32_t rate, std::uint64_t samples) {
 
 } // namespace
 
-WavWriter::WavWriter(ByteSink& sink, std::uint32_t sample_rate, std::string name)
-    : sink_(sink), rate_(sample_rate), name_(std::move(name)) {
+WavWriter::WavWriter(ByteSink& sink, std::uint32_t sample_rate, std::string name,
+                     std::uint64_t most_samples)
+    : sink_(sink), rate_(sample_rate), name_(std::move(name)),
+      most_(std::min(most_samples, MOST_WAV_SAMPLES)) {
     sink_.write(header(rate_, 0));
 }
 
 void WavWriter::write(std::span<const std::int16_t> samples) {
-    // A 16-bit PCM data chunk holds at most 4 GiB; past that the size fields would wrap.
-    if ((samples_ + samples.size()) * 2 > 0xFFFFFFFFull - 36) {
-        throw Failure(name_, "longer than a WAV file can hold");
-    }
+    // Past the most a file holds, the size fields would wrap.
+    samples = samples.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(samples.size(), most_ - samples_)));
     if constexpr (std::endian::native == std::endian::little) {
         // The samples in memory are the file's bytes already: one write for all of them.
         sink_.write(std::span<const std::uint8_t>(

@@ -1,11 +1,13 @@
 #include "host/diagnostics/diagnostic.h"
 
+#include "host/diagnostics/printable.h"
+
 #include <algorithm>
 
 namespace host {
 
 std::string format_diagnostic(std::string_view file, const Diagnostic& diagnostic) {
-    std::string text{file};
+    std::string text = printable(file);
     if (diagnostic.where.line > 0) {
         text += ':' + std::to_string(diagnostic.where.line);
         if (diagnostic.where.column > 0) {
@@ -16,7 +18,7 @@ std::string format_diagnostic(std::string_view file, const Diagnostic& diagnosti
     if (diagnostic.severity == Severity::warning) {
         text += "warning: ";
     }
-    text += diagnostic.message;
+    text += printable(diagnostic.message);
     return text;
 }
 
@@ -27,7 +29,7 @@ void print_diagnostics(std::ostream& out, std::string_view file,
         out << format_diagnostic(file, diagnostics[i]) << '\n';
     }
     if (diagnostics.size() > shown) {
-        out << file << ": ... and " << diagnostics.size() - shown << " more\n";
+        out << printable(file) << ": ... and " << diagnostics.size() - shown << " more\n";
     }
 }
 

@@ -27,7 +27,8 @@ struct Diagnostic {
 };
 
 // "file:line:column: message", "file:line: message" or "file: message", as much of the place
-// as is known; a warning says "warning: " before its message.
+// as is known; a warning says "warning: " before its message. A message quotes its input,
+// so the control bytes of the file's name and of the message are escaped (printable.h).
 std::string format_diagnostic(std::string_view file, const Diagnostic& diagnostic);
 
 // One line for each, in order; beyond `most_shown`, one line says how many more there are.

@@ -1,8 +1,11 @@
 #include "host/files/output_file.h"
 
 #include "host/diagnostics/failure.h"
+#include "host/diagnostics/interrupt_request.h"
+#include "host/files/output_target.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +13,7 @@
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace host {
@@ -17,29 +21,11 @@ namespace host {
 namespace {
 
 constexpr std::size_t BUFFER_SIZE = 1 << 16;
-constexpr int MOST_LINK_HOPS = 40; // as the kernel allows before ELOOP
+// How often a FIFO without a reader is tried again; a stop asked for meanwhile is seen.
+constexpr std::chrono::milliseconds FIFO_RETRY{20};
 
 std::string cannot_write(int error) {
     return std::string("cannot write: ") + std::strerror(error);
-}
-
-// The file a path names in the end: a symbolic link is followed, link by link, to its
-// target, which need not exist yet.
-std::string follow_links(const std::string& path) {
-    std::filesystem::path target = path;
-    for (int hop = 0; hop < MOST_LINK_HOPS; ++hop) {
-        struct stat status {};
-        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return target.string();
-        }
-        std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
-        if (error) {
-            throw Failure(path, cannot_write(error.value()));
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    throw Failure(path, cannot_write(ELOOP));
 }
 
 // A name in the target's folder that no file has: ".NAME.XXXXXX.part", hidden and plainly
@@ -74,6 +60,32 @@ int create_spool() {
         ::unlink(name.c_str());
     }
     return fd;
+}
+
+// Opens a device or a FIFO for writing. A FIFO with no reader yet is waited for, without
+// blocking in open(), so that a stop asked for meanwhile ends the wait.
+int open_through(const std::string& path, bool fifo) {
+    if (!fifo) {
+        return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    }
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return -1;
+            }
+            return fd;
+        }
+        if (errno != ENXIO && errno != EINTR) {
+            return -1;
+        }
+        throw_if_interrupted();
+        std::this_thread::sleep_for(FIFO_RETRY);
+    }
 }
 
 bool write_all(int fd, const std::uint8_t* bytes, std::size_t size, int& error) {
@@ -112,46 +124,43 @@ bool write_all_at(int fd, const std::uint8_t* bytes, std::size_t size, std::uint
 
 } // namespace
 
+void check_output_path(const std::string& path) {
+    (void)examine_output(path);
+}
+
 OutputFile::OutputFile(std::string path, Rewrites rewrites)
     : path_(std::move(path)), rewrites_(rewrites == Rewrites::header) {
     buffer_.reserve(BUFFER_SIZE);
-    if (path_ == "-") {
+    const OutputTarget target = examine_output(path_);
+    switch (target.kind) {
+    case OutputTarget::Kind::replaced:
+        kind_ = Kind::replaced;
+        target_ = target.file;
+        fd_ = create_temporary(target_, temporary_);
+        if (fd_ < 0) {
+            throw Refused(path_, cannot_write(errno));
+        }
+        if (target.mode && ::fchmod(fd_, *target.mode & 07777) != 0) {
+            const int error = errno;
+            discard();
+            throw Refused(path_, cannot_write(error));
+        }
+        return;
+    case OutputTarget::Kind::standard_output:
         // Whatever the program printed before through stdio goes first.
         std::fflush(stdout);
         fd_ = STDOUT_FILENO;
         owns_fd_ = false;
         kind_ = Kind::through;
-    } else {
-        struct stat status {};
-        const bool exists = ::stat(path_.c_str(), &status) == 0;
-        if (!exists && errno != ENOENT) {
-            throw Failure(path_, cannot_write(errno));
-        }
-        if (exists && S_ISDIR(status.st_mode)) {
-            throw Failure(path_, "cannot write: it is a folder");
-        }
-        if (exists && ::access(path_.c_str(), W_OK) != 0) {
-            throw Failure(path_, cannot_write(errno)); // a file its owner keeps from writing
-        }
-        if (!exists || S_ISREG(status.st_mode)) {
-            kind_ = Kind::replaced;
-            target_ = follow_links(path_);
-            fd_ = create_temporary(target_, temporary_);
-            if (fd_ < 0) {
-                throw Failure(path_, cannot_write(errno));
-            }
-            if (exists && ::fchmod(fd_, status.st_mode & 07777) != 0) {
-                const int error = errno;
-                discard();
-                throw Failure(path_, cannot_write(error));
-            }
-            return;
-        }
+        break;
+    case OutputTarget::Kind::device:
+    case OutputTarget::Kind::fifo:
         kind_ = Kind::through;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        fd_ = open_through(path_, target.kind == OutputTarget::Kind::fifo);
         if (fd_ < 0) {
-            throw Failure(path_, cannot_write(errno));
+            throw Refused(path_, cannot_write(errno));
         }
+        break;
     }
     // Writing through: a header can be rewritten in place only where the target seeks.
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
@@ -164,7 +173,7 @@ OutputFile::OutputFile(std::string path, Rewrites rewrites)
             fd_ = target_fd_;
             target_fd_ = -1;
             discard();
-            throw Failure(path_, cannot_write(error));
+            throw Refused(path_, cannot_write(error));
         }
         kind_ = Kind::spooled;
     } else if (at >= 0) {
@@ -173,7 +182,7 @@ OutputFile::OutputFile(std::string path, Rewrites rewrites)
 }
 
 OutputFile::~OutputFile() {
-    if (!done_) {
+    if (state_ != State::done) {
         discard();
     }
 }
@@ -194,8 +203,8 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 void OutputFile::write(std::string_view text) {
-    if (done_) {
-        throw std::logic_error("write to " + path_ + " after commit");
+    if (state_ != State::open) {
+        throw std::logic_error("write to " + path_ + " after it was finished");
     }
     written_ += text.size();
     if (buffer_.size() + text.size() > BUFFER_SIZE) {
@@ -212,6 +221,9 @@ void OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> by
     if (!rewrites_) {
         throw std::logic_error(path_ + " was not opened for rewriting");
     }
+    if (state_ != State::open) {
+        throw std::logic_error("rewrite of " + path_ + " after it was finished");
+    }
     if (offset + bytes.size() > written_) {
         throw std::logic_error("rewrite beyond the end of " + path_);
     }
@@ -222,26 +234,26 @@ void OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> by
     }
 }
 
-void OutputFile::commit() {
-    if (done_) {
-        throw std::logic_error(path_ + " committed twice");
+void OutputFile::finish() {
+    if (state_ != State::open) {
+        throw std::logic_error(path_ + " finished twice");
     }
     flush();
+    std::string().swap(buffer_); // a finished file waiting for its commit holds no buffer
     if (error_ != 0) {
         throw_failure(error_);
     }
     int error = 0;
     switch (kind_) {
     case Kind::replaced:
+        // On the disk before the rename, so that the name never holds a file that a crash
+        // of the machine would leave empty.
         if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
             error = errno;
             fd_ = -1;
             throw_failure(error);
         }
         fd_ = -1;
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-            throw_failure(errno);
-        }
         break;
     case Kind::spooled: {
         std::uint8_t block[BUFFER_SIZE];
@@ -277,16 +289,29 @@ void OutputFile::commit() {
         fd_ = -1;
         break;
     }
-    done_ = true;
+    state_ = State::finished;
+}
+
+void OutputFile::commit() {
+    if (state_ == State::done) {
+        throw std::logic_error(path_ + " committed twice");
+    }
+    if (state_ == State::open) {
+        finish();
+    }
+    if (kind_ == Kind::replaced && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        throw_failure(errno);
+    }
+    temporary_.clear();
+    state_ = State::done;
 }
 
 void OutputFile::throw_failure(int error) {
     discard();
-    done_ = true;
     throw Failure(path_, cannot_write(error));
 }
 
-void OutputFile::discard() {
+void OutputFile::close_files() {
     if (target_fd_ >= 0) {
         if (owns_fd_) {
             ::close(target_fd_);
@@ -299,10 +324,15 @@ void OutputFile::discard() {
         ::close(fd_);
     }
     fd_ = -1;
+}
+
+void OutputFile::discard() {
+    close_files();
     if (kind_ == Kind::replaced && !temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    state_ = State::done;
 }
 
 void write_file(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -16,10 +16,12 @@ std::string format_trace_line(pc::Nanoseconds time, std::uint16_t port, std::uin
 // Streams the lines to a file as the writes come (see host::OutputFile).
 class PortTrace {
   public:
-    // Throws Failure for a file that cannot be written.
+    // Throws Refused for a file that cannot be written.
     explicit PortTrace(std::string path) : file_(std::move(path)) {}
     void record(pc::Nanoseconds time, std::uint16_t port, std::uint8_t value);
-    // Puts the whole trace in place; throws Failure if a write failed.
+    // Every line written and the file closed; throws Failure if a write failed.
+    void finish() { file_.finish(); }
+    // Puts the whole trace in place (finishing it first if need be); throws Failure.
     void commit() { file_.commit(); }
 
   private:

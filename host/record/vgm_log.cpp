@@ -79,15 +79,16 @@ class VgmLog::Spool final : public ByteSink {
     template <class Sink>
     void copy_out(std::uint64_t size, Sink&& sink) {
         if (error_ != 0 || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
-            throw Failure(path_, std::string("cannot write: temporary file: ") +
-                                     std::strerror(error_ != 0 ? error_ : errno));
+            throw Failure(path_, std::string("cannot write: ") +
+                                     std::strerror(error_ != 0 ? error_ : errno) +
+                                     " (the log's temporary file)");
         }
         std::array<std::uint8_t, 1 << 16> piece{};
         while (size > 0) {
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(size, piece.size()));
             if (std::fread(piece.data(), 1, want, file_) != want) {
-                throw Failure(path_, "cannot write: temporary file: read back short");
+                throw Failure(path_, "cannot write: the log's temporary file reads back short");
             }
             sink(std::span<const std::uint8_t>(piece.data(), want));
             size -= want;
@@ -146,13 +147,13 @@ void VgmLog::close_with_loop(int first, int last) {
     loop_ = Loop{*start, *end};
 }
 
-void VgmLog::commit(pc::Nanoseconds end) {
+void VgmLog::finish(pc::Nanoseconds end) {
     if (loop_) {
         write_file(loop_->end, loop_->start);
     } else {
         write_file(recorder_.wait_until(end), std::nullopt);
     }
-    file_.commit();
+    file_.finish();
 }
 
 void VgmLog::write_file(const VgmPoint& end, const std::optional<VgmPoint>& loop) {

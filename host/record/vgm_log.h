@@ -49,9 +49,11 @@ class VgmLog {
     void close_with_loop(int first, int last);
     bool closed() const { return loop_.has_value(); }
 
-    // Makes the file, ending at `end` unless the log is closed. Throws Failure if a write
-    // failed; the target is then left as it was.
-    void commit(pc::Nanoseconds end);
+    // Makes the file, ending at `end` unless the log is closed, and finishes it (where a full
+    // disk shows). Throws Failure if a write failed; the target is then left as it was.
+    void finish(pc::Nanoseconds end);
+    // Puts the finished file in place. Throws Failure.
+    void commit() { file_.commit(); }
 
   private:
     class Spool;

@@ -174,7 +174,14 @@ VgmReader::VgmReader(const std::string& path) : file_(std::make_unique<File>()),
     }
     info_.total_samples = u32(h, VGM_TOTAL_SAMPLES);
     if (const std::uint32_t loop = u32(h, VGM_LOOP_OFFSET); loop != 0) {
-        info_.loop_start = VGM_LOOP_OFFSET + loop;
+        // Relative to its own field; a loop point in the header would read header bytes as
+        // commands.
+        const std::uint64_t start = std::uint64_t{VGM_LOOP_OFFSET} + loop;
+        if (start < info_.data_start) {
+            refuse("its loop point " + hex(start, 2) + " lies before its data (at " +
+                   hex(info_.data_start, 2) + ")");
+        }
+        info_.loop_start = start;
         info_.loop_samples = u32(h, VGM_LOOP_SAMPLES);
     }
     if (gzseek(file_->handle, static_cast<z_off_t>(info_.data_start), SEEK_SET) < 0) {

@@ -2,6 +2,8 @@
 // arguments, and the option values that the launcher and the tools share.
 #pragma once
 
+#include "host/diagnostics/exit_status.h"
+#include "host/diagnostics/failure.h"
 #include "host/record/screenshot_recorder.h"
 #include "pc/clock.h"
 
@@ -14,15 +16,6 @@
 #include <vector>
 
 namespace host {
-
-// A command line that cannot be carried out; the message says why, for the user.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// The exit status for bad usage, by common convention.
-inline constexpr int EXIT_USAGE = 2;
 
 class ArgumentReader {
   public:

@@ -2,7 +2,6 @@
 
 #include "host/display/terminal_device.h"
 #include "host/display/terminal_display.h"
-#include "host/run/program_run.h"
 #include "pc/machine.h"
 
 #include <cstdlib>
@@ -97,30 +96,22 @@ std::unique_ptr<Display> make_display(const RunOptions& options, WallClock& cloc
     return std::make_unique<NoDisplay>();
 }
 
-int report_failures(std::string_view program_name, std::ostream& err,
-                    const std::function<int()>& body) {
-    const std::string name(program_name);
-    try {
-        return body();
-    } catch (const UsageError& e) {
-        err << name << ": " << e.what() << "\nTry '" << name << " --help' for more information.\n";
-        return EXIT_USAGE;
-    } catch (const DisplayUnavailable& e) {
-        err << name << ": " << e.what() << "\n";
-        return EXIT_USAGE;
-    } catch (const StoppedByUser& e) {
-        err << name << ": stopped: " << e.what() << "\n";
-        return e.exit_status();
-    } catch (const KeyWaitWithoutKeys& e) {
-        err << name << ": stopped: " << e.what() << "\n";
-        return EXIT_RUN_FAILED;
-    } catch (const pc::MachineFault& e) {
-        err << name << ": the emulated PC stopped: " << e.what() << "\n";
-        return EXIT_RUN_FAILED;
-    } catch (const std::exception& e) {
-        err << name << ": " << e.what() << "\n";
-        return EXIT_RUN_FAILED;
-    }
+int report_run_failures(std::string_view program_name, std::ostream& out, std::ostream& err,
+                        const std::function<int()>& body) {
+    return report_failures(program_name, out, err, [&] {
+        try {
+            return body();
+        } catch (const DisplayUnavailable& e) {
+            report_error(err, program_name, e.what()); // no hint at --help: not a typo
+            return EXIT_USAGE;
+        } catch (const StoppedByUser& e) {
+            report_error(err, program_name, std::string("stopped: ") + e.what());
+            return e.exit_status();
+        } catch (const pc::MachineFault& e) {
+            report_error(err, program_name, std::string("the emulated PC stopped: ") + e.what());
+            return EXIT_RUN_FAILED;
+        }
+    });
 }
 
 } // namespace host

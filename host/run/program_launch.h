@@ -1,7 +1,9 @@
-// What the programs built on the emulated PC share around a run: choosing the display, and
-// turning the ways a run can fail into a message and an exit status.
+// What the programs built on the emulated PC share around a run: choosing the display (and,
+// from host/diagnostics, turning the ways a run can end into a message and an exit status).
 #pragma once
 
+#include "host/diagnostics/exit_status.h"
+#include "host/diagnostics/failure_report.h"
 #include "host/display/display.h"
 #include "host/display/window_display.h"
 #include "host/pacing/real_time_pacer.h"
@@ -16,10 +18,6 @@
 #include <string_view>
 
 namespace host {
-
-// The exit status when the run itself fails (a file that cannot be written, a program that
-// waits for a key that cannot come, a fault of the emulated PC).
-inline constexpr int EXIT_RUN_FAILED = 1;
 
 // What the host has to show the screen on.
 struct DisplayEnvironment {
@@ -49,10 +47,11 @@ std::unique_ptr<Display> make_display(const RunOptions& options, WallClock& cloc
                                       const WindowSettings& window = {},
                                       std::ostream& notes = std::cerr);
 
-// Runs `body` and gives its exit status; a failure is reported on `err` as "NAME: reason"
-// with exit status 2 for bad usage and a display that cannot be had, 1 for a failed run, and
-// the user's stop its own (130 for Ctrl+C twice).
-int report_failures(std::string_view program_name, std::ostream& err,
-                    const std::function<int()>& body);
+// report_failures (host/diagnostics) for a program that runs on the emulated PC: besides
+// its failures, a display that cannot be had is exit status 2 and the user's stop from the
+// display its own status (1 for a window closed early, 130 for Ctrl+C twice), each reported
+// on `err` as "NAME: reason".
+int report_run_failures(std::string_view program_name, std::ostream& out, std::ostream& err,
+                        const std::function<int()>& body);
 
 } // namespace host

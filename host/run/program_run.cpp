@@ -1,5 +1,7 @@
 #include "host/run/program_run.h"
 
+#include "host/diagnostics/interrupt_request.h"
+#include "host/run/decimal_time.h"
 #include "host/screen/frame_render.h"
 #include "host/screen/png_file.h"
 #include "host/text/printed_text.h"
@@ -7,7 +9,24 @@
 #include "pc/sound_card.h"
 #include "pc/vga.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace host {
+
+namespace {
+
+// The stop a request from outside asks the machine for; the run tells it from the others by
+// the request it saw.
+constexpr const char* INTERRUPT_STOP = "a stop was asked for from outside the run";
+
+// The paths are checked before any member that opens a file is built.
+const RunRequest& checked(const RunRequest& request) {
+    check_paths(request.inputs, output_paths(request));
+    return request;
+}
+
+} // namespace
 
 pc::MachineConfig machine_config(const RunOptions& options) {
     pc::MachineConfig config;
@@ -19,14 +38,36 @@ pc::MachineConfig machine_config(const RunOptions& options) {
     return config;
 }
 
+std::vector<NamedPath> output_paths(const RunRequest& request) {
+    std::vector<NamedPath> paths;
+    const RunOptions& options = request.options;
+    if (options.trace_path) {
+        paths.push_back({"--trace", *options.trace_path});
+    }
+    if (options.vgm_path) {
+        paths.push_back({"--vgm", *options.vgm_path});
+    }
+    if (options.wav_path) {
+        paths.push_back({"--wav", *options.wav_path});
+    }
+    if (options.video_path) {
+        paths.push_back({"--video", *options.video_path});
+    }
+    for (const ScreenshotRequest& shot : request.screenshots) {
+        paths.push_back({"--screenshot " + format_seconds(shot.time), shot.path});
+    }
+    return paths;
+}
+
 ProgramRun::ProgramRun(const RunRequest& request, std::unique_ptr<Display> display,
                        WallClock& clock, std::ostream& errors)
-    : options_(request.options), machine_(machine_config(request.options)),
+    : options_(checked(request).options), machine_(machine_config(request.options)),
       display_(std::move(display)), pacer_(clock),
-      screenshots_(request.screenshots, [font = request.font](const ScreenshotRequest& shot,
-                                                              const pc::FrameSnapshot& frame) {
-          write_png(shot.path, render_text_screen(frame, font.glyphs()));
-      }) {
+      screenshots_(request.screenshots,
+                   [this](const ScreenshotRequest& shot, const pc::FrameSnapshot& frame) {
+                       take_screenshot(shot, frame);
+                   }),
+      font_(request.font) {
     if (options_.trace_path) {
         trace_.emplace(*options_.trace_path);
         machine_.add_port_write_listener(
@@ -82,10 +123,24 @@ void ProgramRun::chip_write(const pc::ChipWrite& write) {
     }
 }
 
+// A screenshot is a whole file at once: written and finished when its frame comes, put in
+// place with the other recordings when the run ends.
+void ProgramRun::take_screenshot(const ScreenshotRequest& shot, const pc::FrameSnapshot& frame) {
+    auto file = std::make_unique<OutputFile>(shot.path);
+    file->write(encode_png(render_text_screen(frame, font_.glyphs())));
+    file->finish();
+    screenshot_files_.push_back(std::move(file));
+}
+
 void ProgramRun::frame_done(const pc::FrameSnapshot& frame) {
     screenshots_.frame_done(frame);
     if (video_) {
         video_->frame_done(frame);
+    }
+    if (const int signal_number = interrupt_requested(); signal_number != 0) {
+        interrupted_by_ = signal_number;
+        machine_.request_stop(pc::StopReason::host_request(INTERRUPT_STOP));
+        return;
     }
     display_->show(frame);
     for (pc::Keystroke key : display_->take_keys()) {
@@ -115,30 +170,39 @@ int ProgramRun::run() {
     int code = 0;
     try {
         const pc::StopReason end = machine_.run_program(entry_);
-        if (end.kind == pc::StopKind::host_request) {
-            if (const std::optional<UserStop> stop = display_->user_stop()) {
-                throw StoppedByUser(*stop);
-            }
-            throw KeyWaitWithoutKeys(); // the other stop this launcher asks for
-        }
         if (end.kind == pc::StopKind::fault) {
-            throw pc::MachineFault(end.message);
+            throw Failure("the emulated PC stopped", end.message);
+        }
+        if (end.kind == pc::StopKind::host_request && interrupted_by_ == 0) {
+            user_stop_ = display_->user_stop();
+            if (!user_stop_) {
+                throw KeyWaitWithoutKeys(); // the other stop this launcher asks for
+            }
         }
         code = end.return_code;
     } catch (...) {
         try {
-            end_of_run(false);
+            end_of_run(RunEnd::failed);
         } catch (...) {
             // The run's own failure is the one to report.
         }
         throw;
     }
-    end_of_run(true);
-    commit_recordings();
+    end_of_run(interrupted_by_ == 0 && !user_stop_ ? RunEnd::program_ended : RunEnd::stopped);
+    if (user_stop_) {
+        throw StoppedByUser(*user_stop_);
+    }
+    if (interrupted_by_ != 0) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.3f", static_cast<double>(machine_.now()) / 1e9);
+        throw Interrupted(interrupted_by_, "at " + std::string(at) +
+                                               " s of virtual time; what was recorded until "
+                                               "then is written");
+    }
     return code;
 }
 
-void ProgramRun::end_of_run(bool program_ended) {
+void ProgramRun::end_of_run(RunEnd how) {
     if (ended_) {
         return;
     }
@@ -149,11 +213,18 @@ void ProgramRun::end_of_run(bool program_ended) {
     } close{*display_}; // however the rest goes
     // The screen as the program left it, before DOS adds to it: the last frame of the video.
     final_frame_ = machine_.current_frame();
-    screenshots_.program_ended(machine_.now(), *final_frame_);
-    if (program_ended) {
+    // A run stopped before the program ended never reached the later screenshots' times.
+    if (how == RunEnd::program_ended) {
+        screenshots_.program_ended(machine_.now(), *final_frame_);
         if (epilogue_) {
             epilogue_(machine_);
         }
+    }
+    // In place before the final screen lingers: the recordings are done.
+    if (how != RunEnd::failed) {
+        commit_recordings();
+    }
+    if (how == RunEnd::program_ended) {
         const std::int64_t last = pc::Vga::beam_at(machine_.now()).frame;
         display_->show_final_screen(
             [this, last](std::int64_t k) { return machine_.vga().snapshot(last + k); });
@@ -161,18 +232,38 @@ void ProgramRun::end_of_run(bool program_ended) {
 }
 
 void ProgramRun::commit_recordings() {
-    const pc::Nanoseconds end = recording_end_.value_or(machine_.now());
+    // Every file is finished first, where a full disk shows: if one fails, none is put in
+    // place. Then each is renamed over its name. A run stopped early has recorded up to now.
+    pc::Nanoseconds end = recording_end_.value_or(machine_.now());
+    if (interrupted_by_ != 0 || user_stop_) {
+        end = std::min(end, machine_.now());
+    }
     if (trace_) {
-        trace_->commit();
+        trace_->finish();
     }
     if (vgm_) {
-        vgm_->commit(end);
+        vgm_->finish(end);
     }
     if (sound_) {
         sound_->finish(end);
     }
     if (video_) {
         video_->finish(end, final_frame_ ? *final_frame_ : machine_.current_frame());
+    }
+    if (trace_) {
+        trace_->commit();
+    }
+    if (vgm_) {
+        vgm_->commit();
+    }
+    if (sound_) {
+        sound_->commit();
+    }
+    for (const std::unique_ptr<OutputFile>& shot : screenshot_files_) {
+        shot->commit();
+    }
+    if (video_) {
+        video_->commit();
     }
 }
 

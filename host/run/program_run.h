@@ -4,8 +4,10 @@
 #pragma once
 
 #include "host/audio/sound_output.h"
+#include "host/diagnostics/failure.h"
 #include "host/display/display.h"
 #include "host/files/output_file.h"
+#include "host/files/path_check.h"
 #include "host/pacing/real_time_pacer.h"
 #include "host/record/port_trace.h"
 #include "host/record/screenshot_recorder.h"
@@ -21,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,10 @@ namespace host {
 
 // The program waits for a key that cannot come: no scripted key is left and the display
 // gives none. The frame listener asks the machine to stop; the run reports it as this.
-class KeyWaitWithoutKeys : public std::runtime_error {
+class KeyWaitWithoutKeys : public Failure {
   public:
     KeyWaitWithoutKeys()
-        : std::runtime_error("the program waits for a key, but no scripted key is left and the "
+        : Failure("stopped", "the program waits for a key, but no scripted key is left and the "
                              "display gives none (--keys T,... presses space at time T)") {}
 };
 
@@ -44,15 +45,22 @@ struct RunRequest {
     // What the run's sound hears of the card; none: every register write as it is.
     std::shared_ptr<audio::SynthesisFeed> synthesis_feed;
     ScreenFont font{}; // the screenshots' font
+    // The files the run reads (a song, say): no output may name one of them.
+    std::vector<NamedPath> inputs = {};
 };
 
 pc::MachineConfig machine_config(const RunOptions& options);
 
+// Every file the request writes, with the option that names it.
+std::vector<NamedPath> output_paths(const RunRequest& request);
+
 class ProgramRun {
   public:
-    // Opens the output files (throws Failure for a file that cannot be written) and builds
-    // the machine. A missing audio device is reported on `errors` in one line, and the run
-    // goes on silently.
+    // Checks every output path (the screenshots' too) against the others and the inputs,
+    // then opens the recordings and builds the machine: a path that cannot be written, or
+    // that names an input or another output, is refused (Refused) before any file is touched.
+    // A missing audio device is reported on `errors` in one line, and the run goes on
+    // silently.
     ProgramRun(const RunRequest& request, std::unique_ptr<Display> display, WallClock& clock,
                std::ostream& errors);
 
@@ -78,11 +86,19 @@ class ProgramRun {
     }
 
     // Runs the loaded program to its end and returns its return code. Whatever way the run
-    // ends, the screenshots are taken and the display is closed; when the program ended, the
-    // display first shows the final screen. The trace, the VGM log, the WAV file and the
-    // video are put in place when the run ends well; when it fails they are not written, and
-    // earlier files of their names are left as they were. A run the user stopped from the
-    // display throws StoppedByUser.
+    // ends, the display is closed; when the program ended, the display first shows the final
+    // screen.
+    //
+    // When it ends well, the recordings are finished and put in place together: the trace,
+    // the VGM log, the WAV file, the screenshots and the video (a write that fails leaves
+    // every earlier file of their names as it was). When it fails they are not written at
+    // all.
+    //
+    // A stop asked for from outside (host::request_interrupt, a signal) ends the run at the
+    // next frame as if the program had ended there: the recordings of what was played are
+    // finished and put in place, then Interrupted is thrown. A stop the user asks for from
+    // the display (the window closed, Ctrl+C twice in the terminal) does the same, then
+    // throws StoppedByUser.
     int run();
 
     // What the program printed through DOS, in UTF-8.
@@ -91,7 +107,9 @@ class ProgramRun {
   private:
     void frame_done(const pc::FrameSnapshot& frame);
     void chip_write(const pc::ChipWrite& write);
-    void end_of_run(bool program_ended);
+    enum class RunEnd { program_ended, stopped, failed };
+    void end_of_run(RunEnd how);
+    void take_screenshot(const ScreenshotRequest& shot, const pc::FrameSnapshot& frame);
     void commit_recordings();
 
     RunOptions options_;
@@ -99,6 +117,8 @@ class ProgramRun {
     std::unique_ptr<Display> display_;
     RealTimePacer pacer_;
     ScreenshotRecorder screenshots_;
+    ScreenFont font_;                                           // the screenshots'
+    std::vector<std::unique_ptr<OutputFile>> screenshot_files_; // finished, not yet in place
     std::optional<PortTrace> trace_;
     std::optional<VgmLog> vgm_;
     std::optional<audio::SoundOutput> sound_;
@@ -107,6 +127,8 @@ class ProgramRun {
     std::optional<video::VideoRecorder> video_;
     std::optional<pc::FrameSnapshot> final_frame_; // as the program left the screen
     platform::Routine entry_ = nullptr;
+    int interrupted_by_ = 0;            // the signal whose stop request ended the run
+    std::optional<UserStop> user_stop_; // the user's stop from the display that ended it
     bool ended_ = false;
 };
 

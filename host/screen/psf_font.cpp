@@ -31,7 +31,7 @@ bool is_gzip(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed, const std::string& path) {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) { // 16: a gzip header, not zlib's
-        throw Failure(path, "cannot unpack the font");
+        throw Refused(path, "cannot unpack the font");
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t block[1 << 14];
@@ -47,12 +47,17 @@ std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed, const 
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) {
             inflateEnd(&stream);
-            throw Failure(path, "cannot unpack the font: the gzip data is damaged");
+            throw Refused(path, "cannot unpack the font: the gzip data is damaged");
         }
         bytes.insert(bytes.end(), block, block + (sizeof block - stream.avail_out));
+        if (bytes.size() > FONT_LIMIT.most) {
+            inflateEnd(&stream);
+            throw Refused(path, "too long for a PSF font once unpacked: more than " +
+                                    std::to_string(FONT_LIMIT.most) + " bytes");
+        }
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
             inflateEnd(&stream);
-            throw Failure(path, "cannot unpack the font: the gzip data is cut short");
+            throw Refused(path, "cannot unpack the font: the gzip data is cut short");
         }
     }
     inflateEnd(&stream);
@@ -78,7 +83,7 @@ PsfFont glyphs_from(const std::vector<std::uint8_t>& bytes, std::size_t offset, 
                     const std::string& path) {
     const std::size_t size = GLYPHS * static_cast<std::size_t>(height);
     if (height == 0 || offset > bytes.size() || bytes.size() - offset < size) {
-        throw Failure(path, "the font file is cut short");
+        throw Refused(path, "the font file is cut short");
     }
     PsfFont font;
     font.height = height;
@@ -89,7 +94,7 @@ PsfFont glyphs_from(const std::vector<std::uint8_t>& bytes, std::size_t offset, 
 
 PsfFont psf1_font(const std::vector<std::uint8_t>& bytes, const std::string& path) {
     if ((bytes[2] & PSF1_MODE_512) != 0) {
-        throw Failure(path, "a 512-glyph font is not in code-page-437 order");
+        throw Refused(path, "a 512-glyph font is not in code-page-437 order");
     }
     return glyphs_from(bytes, PSF1_HEADER_SIZE, bytes[3], path);
 }
@@ -101,15 +106,15 @@ PsfFont psf2_font(const std::vector<std::uint8_t>& bytes, const std::string& pat
     const std::uint32_t height = little_endian_32(bytes, 24);
     const std::uint32_t width = little_endian_32(bytes, 28);
     if (width != 8) {
-        throw Failure(path, "its glyphs are " + std::to_string(width) +
+        throw Refused(path, "its glyphs are " + std::to_string(width) +
                                 " dots wide; text mode draws 8-dot glyphs");
     }
     if (height == 0 || height > 32 || bytes_per_glyph != height) {
-        throw Failure(path, "its glyphs of " + std::to_string(bytes_per_glyph) +
+        throw Refused(path, "its glyphs of " + std::to_string(bytes_per_glyph) +
                                 " bytes do not make " + std::to_string(height) + " rows");
     }
     if (count < GLYPHS) {
-        throw Failure(path, "it has " + std::to_string(count) + " glyphs; code page 437 needs 256");
+        throw Refused(path, "it has " + std::to_string(count) + " glyphs; code page 437 needs 256");
     }
     return glyphs_from(bytes, header_size, static_cast<int>(height), path);
 }
@@ -117,7 +122,7 @@ PsfFont psf2_font(const std::vector<std::uint8_t>& bytes, const std::string& pat
 } // namespace
 
 PsfFont load_psf_font(const std::string& path) {
-    std::vector<std::uint8_t> bytes = read_file(path);
+    std::vector<std::uint8_t> bytes = read_input(path, FONT_LIMIT);
     if (is_gzip(bytes)) {
         bytes = gunzip(bytes, path);
     }
@@ -127,7 +132,7 @@ PsfFont load_psf_font(const std::string& path) {
     if (is_psf2(bytes)) {
         return psf2_font(bytes, path);
     }
-    throw Failure(path, "not a PSF console font");
+    throw Refused(path, "not a PSF console font");
 }
 
 } // namespace host

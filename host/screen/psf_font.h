@@ -17,8 +17,8 @@ struct PsfFont {
     Glyphs view() const { return Glyphs{glyphs, height}; }
 };
 
-// Throws Failure when the file cannot be read or is not a PSF font of 8-dot glyphs with 256
-// in code-page-437 order (a PSF2 font of more glyphs gives its first 256).
+// Throws Refused when the file cannot be read, is too long or is not a PSF font of 8-dot
+// glyphs with 256 in code-page-437 order (a PSF2 font of more glyphs gives its first 256).
 PsfFont load_psf_font(const std::string& path);
 
 } // namespace host

@@ -156,7 +156,11 @@ void VideoRecorder::finish(pc::Nanoseconds end, const pc::FrameSnapshot& final_s
     if (!e.failure.empty()) {
         throw Failure(e.file.path(), "cannot record a video: " + e.failure);
     }
-    e.file.commit();
+    e.file.finish();
+}
+
+void VideoRecorder::commit() {
+    encoding_->file.commit();
 }
 
 } // namespace host::video

@@ -28,7 +28,7 @@ class VideoRecorder {
     // "PATH: cannot record a video: reason".
     // The frames are drawn with `font` (the built-in console font unless the run names one).
     explicit VideoRecorder(const std::string& path, const ScreenFont& font = {});
-    // Without finish(), the encoding stops and no file is left.
+    // Without finish() and commit(), the encoding stops and no file is left.
     ~VideoRecorder();
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
@@ -38,8 +38,10 @@ class VideoRecorder {
     // The chip's samples, in order, as they become final.
     void sound(std::span<const std::int16_t> chip_samples);
     // The program ended at `end` with `final_screen` showing, and all its sound has come:
-    // encodes the rest, completes the file and puts it in place. Throws Failure.
+    // encodes the rest and completes the file (where a full disk shows). Throws Failure.
     void finish(pc::Nanoseconds end, const pc::FrameSnapshot& final_screen);
+    // Puts the finished file in place. Throws Failure.
+    void commit();
 
   private:
     struct Encoding;

@@ -192,7 +192,7 @@ TEST_F(IntroRun, HelpAndVersion) {
 TEST_F(IntroRun, UnwritableOutputFileFailsBeforeTheRun) {
     const Outcome o =
         run({"--display", "none", "--fast", "--keys", "1", "--trace", "/nonexistent-folder/t.txt"});
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 2) << "a path refused before the run is bad usage";
     EXPECT_NE(o.err.find("/nonexistent-folder/t.txt"), std::string::npos);
 }
 

@@ -76,13 +76,17 @@ class IntroWindow : public ::testing::Test {
 };
 
 TEST_F(IntroWindow, ShowsWhatTheScreenshotShowsAndCtrlCEndsTheShow) {
+    // The screen at 2.5 s, from a run without a display (a screenshot is put in place when
+    // its run ends): the picture has scrolled in and stands still while the intro waits for
+    // the key.
+    app_test::ChildProcess shooting(intro(
+        {"--display", "none", "--fast", "--keys", "5", "--screenshot", "2.5:" + file("shot.png")}));
+    ASSERT_EQ(shooting.wait(30s), 0) << shooting.err();
+    const app_test::Png shot = app_test::read_png(file("shot.png"));
     // No --display: a desktop is there, so the window it is.
-    app_test::ChildProcess run(intro({"--linger", "0", "--screenshot", "2.5:" + file("shot.png")}));
+    app_test::ChildProcess run(intro({"--linger", "0"}));
     const unsigned long window = x_->find_window("intro", 10s);
     ASSERT_NE(window, 0u) << run.err();
-    ASSERT_TRUE(wait_for_file(file("shot.png"), 10s)) << run.err();
-    // The picture has scrolled in and stands still while the intro waits for the key.
-    const app_test::Png shot = app_test::read_png(file("shot.png"));
     EXPECT_TRUE(window_shows(window, shot)) << "the window differs from the screenshot";
     x_->press(window, {"ctrl+c"});
     EXPECT_EQ(run.wait(10s), 0) << run.err();

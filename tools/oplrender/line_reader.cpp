@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace oplrender {
 
@@ -48,6 +49,11 @@ std::optional<std::string> LineReader::next() {
         }
         line_.append(start, held_ - at_);
         at_ = held_;
+        if (line_.size() > MOST_LINE) {
+            throw InputError(path_ + ":" + std::to_string(line_number_ + 1) +
+                             ": a line longer than " + std::to_string(MOST_LINE) +
+                             " bytes: not a register-write text");
+        }
     }
     ++line_number_;
     return line_;

@@ -1,6 +1,11 @@
 #include "tools/oplrender/oplrender_command.h"
 
+#include "host/diagnostics/exit_status.h"
 #include "host/diagnostics/failure.h"
+#include "host/diagnostics/failure_report.h"
+#include "host/diagnostics/interrupt_request.h"
+#include "host/diagnostics/printable.h"
+#include "host/files/path_check.h"
 #include "host/run/command_line.h"
 #include "tools/oplrender/input_kind.h"
 #include "tools/oplrender/render.h"
@@ -9,6 +14,7 @@
 #include "tools/oplrender/vgm_stream.h"
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,27 +23,25 @@ namespace oplrender {
 
 namespace {
 
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_RUN_FAILED = 1;
-
 std::string usage() {
-    return "Usage: oplrender INPUT OUTPUT [OPTION]...\n"
-           "Renders YM3812 register writes with this system's chip model: a register-write\n"
-           "vector, a VGM or VGZ log (YM3812 alone) or a port trace of an emulated-PC run.\n"
-           "\n"
-           "  OUTPUT                   ending in .wav: a WAV file; any other name: raw\n"
-           "                           signed 16-bit little-endian mono samples\n"
-           "  --rate HZ                resample to this rate (default: the chip's 49716)\n"
-           "  --loops N                play a VGM log's loop N times in all (default 1)\n"
-           "  --card-port HEX          the card's base port in a trace (default 388)\n"
-           "  --help                   show this help and exit\n"
-           "  --version                show the version and exit\n"
-           "\n"
-           "The input's kind is told by its content; docs/oplrender-input.md has the\n"
-           "formats.\n"
-           "\n"
-           "Exit status: 0 when the samples are written, 1 when the output cannot be\n"
-           "written, 2 for bad usage or an input not in its format (nothing is written).\n";
+    return std::string(
+               "Usage: oplrender INPUT OUTPUT [OPTION]...\n"
+               "Renders YM3812 register writes with this system's chip model: a register-write\n"
+               "vector, a VGM or VGZ log (YM3812 alone) or a port trace of an emulated-PC run.\n"
+               "\n"
+               "  OUTPUT                   ending in .wav: a WAV file; any other name: raw\n"
+               "                           signed 16-bit little-endian mono samples\n"
+               "  --rate HZ                resample to this rate (default: the chip's 49716)\n"
+               "  --loops N                play a VGM log's loop N times in all (default 1)\n"
+               "  --card-port HEX          the card's base port in a trace (default 388)\n"
+               "  --help                   show this help and exit\n"
+               "  --version                show the version and exit\n"
+               "\n"
+               "The input's kind is told by its content; docs/oplrender-input.md has the\n"
+               "formats. An input not in its format is reported as FILE:LINE: what is wrong,\n"
+               "and nothing is written.\n"
+               "\n") +
+           host::EXIT_STATUS_HELP;
 }
 
 struct Options {
@@ -124,26 +128,33 @@ std::unique_ptr<RegisterStream> open_input(const Options& options, std::ostream&
 
 int run_oplrender(std::span<const std::string_view> arguments, std::ostream& out,
                   std::ostream& err) {
-    try {
+    return host::report_failures("oplrender", out, err, [&] {
         const std::optional<Options> options = parse(arguments, out);
         if (!options) {
-            return EXIT_OK;
+            return host::EXIT_OK;
         }
-        const std::unique_ptr<RegisterStream> input = open_input(*options, err);
-        SampleOutput output(options->output, options->rate);
-        render(*input, output);
-        output.finish();
-        return EXIT_OK;
-    } catch (const host::UsageError& e) {
-        err << "oplrender: " << e.what() << "\nTry 'oplrender --help' for more information.\n";
-        return host::EXIT_USAGE;
-    } catch (const InputError& e) {
-        err << e.what() << "\n";
-        return host::EXIT_USAGE;
-    } catch (const host::Failure& e) {
-        err << "oplrender: " << e.what() << "\n";
-        return EXIT_RUN_FAILED;
-    }
+        const host::NamedPath input{"the input", options->input};
+        const host::NamedPath output_path{"the output", options->output};
+        host::check_paths(std::span(&input, 1), std::span(&output_path, 1));
+        try {
+            if (std::filesystem::is_directory(options->input)) {
+                throw host::Refused(options->input, "cannot read: it is a folder");
+            }
+            const std::unique_ptr<RegisterStream> stream = open_input(*options, err);
+            SampleOutput output(options->output, options->rate);
+            const RenderEnd end = render(*stream, output);
+            // Stopped by a signal, the samples made so far are whole and put in place.
+            output.finish();
+            if (end.stopped_by != 0) {
+                throw host::Interrupted(end.stopped_by, "after " + std::to_string(end.samples) +
+                                                            " samples; those are written");
+            }
+        } catch (const InputError& e) {
+            err << host::printable(e.what()) << "\n"; // "FILE:LINE: what is wrong"
+            return host::EXIT_USAGE;
+        }
+        return host::EXIT_OK;
+    });
 }
 
 } // namespace oplrender

@@ -1,4 +1,5 @@
 // picc: compiles, dumps, checks and draws the intro's full-screen text picture.
+#include "host/diagnostics/interrupt_request.h"
 #include "tools/picc/picc_command.h"
 
 #include <iostream>
@@ -6,6 +7,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // SIGINT, SIGTERM and SIGHUP end the work cleanly, with exit status 128 + the signal.
+    const host::InterruptHandlers interrupt_handlers;
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     return picc::run_picc(arguments, std::cout, std::cerr);
 }

@@ -1,9 +1,14 @@
 #include "tools/picc/picc_command.h"
 
 #include "host/diagnostics/diagnostic.h"
+#include "host/diagnostics/exit_status.h"
 #include "host/diagnostics/failure.h"
+#include "host/diagnostics/failure_report.h"
+#include "host/diagnostics/interrupt_request.h"
 #include "host/files/input_file.h"
+#include "host/files/input_limits.h"
 #include "host/files/output_file.h"
+#include "host/files/path_check.h"
 #include "host/picture_source/picture_rules.h"
 #include "host/picture_source/render_picture.h"
 #include "host/picture_source/source_format.h"
@@ -43,13 +48,11 @@ constexpr std::string_view USAGE =
     "\n"
     "FILE is a picture source or a 4000-byte binary picture (80 x 25 cells of\n"
     "character and attribute). Compiling checks the picture's rules and writes\n"
-    "nothing if one is broken.\n"
-    "\n"
-    "Exit status: 0 on success, 2 for bad usage, an unreadable input or a broken\n"
-    "picture.\n";
+    "nothing if one is broken: a picture that breaks a rule is bad input.\n"
+    "\n";
 
 std::string usage_text() {
-    return std::string{USAGE};
+    return std::string{USAGE} + host::EXIT_STATUS_HELP;
 }
 
 enum class Mode { compile, dump, check };
@@ -64,9 +67,7 @@ struct Options {
     bool version = false;
 };
 
-struct UsageError {
-    std::string message;
-};
+using host::UsageError;
 
 // Throws UsageError.
 Options parse_options(std::span<const std::string_view> arguments) {
@@ -153,7 +154,7 @@ struct LoadedPicture {
 // The picture in a file: a source if it starts with the magic line, else 4000 bytes.
 std::optional<LoadedPicture> load_picture(const std::filesystem::path& path,
                                           std::vector<Diagnostic>& errors) {
-    const std::vector<std::uint8_t> read = host::read_file(path.string());
+    const std::vector<std::uint8_t> read = host::read_input(path.string(), host::PICTURE_LIMIT);
     const std::string_view bytes = host::as_text(read);
     if (host::picture::looks_like_source(bytes)) {
         host::picture::ParseResult parsed = host::picture::parse_source(bytes);
@@ -179,25 +180,64 @@ void report(std::ostream& err, const std::filesystem::path& file,
     host::print_diagnostics(err, file.string(), diagnostics, MOST_DIAGNOSTICS_SHOWN);
 }
 
+// The files this invocation reads and writes, checked together before any is touched.
+void check_invocation_paths(const Options& options) {
+    std::vector<host::NamedPath> inputs{{"the input", options.input->string()}};
+    if (options.font) {
+        inputs.push_back({"--font", options.font->string()});
+    }
+    std::vector<host::NamedPath> outputs;
+    if (options.output) {
+        outputs.push_back({"-o", options.output->string()});
+    }
+    if (options.png) {
+        outputs.push_back({"--png", options.png->string()});
+    }
+    host::check_paths(inputs, outputs);
+}
+
+// Writes the files together: each is finished (where a full disk shows) before any is put in
+// place, so that a write that fails leaves every earlier file as it was.
+void write_files(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
+    std::vector<std::unique_ptr<host::OutputFile>> outputs;
+    for (const auto& [path, bytes] : files) {
+        outputs.push_back(std::make_unique<host::OutputFile>(path));
+        outputs.back()->write(bytes);
+    }
+    for (const auto& output : outputs) {
+        output->finish();
+    }
+    host::throw_if_interrupted();
+    for (const auto& output : outputs) {
+        output->commit();
+    }
+}
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
 int run(const Options& options, std::ostream& out, std::ostream& err) {
+    check_invocation_paths(options);
     std::vector<Diagnostic> errors;
     const std::optional<LoadedPicture> loaded = load_picture(*options.input, errors);
     if (!loaded) {
         report(err, *options.input, errors);
-        return EXIT_FAILURE_STATUS;
+        return host::EXIT_USAGE;
     }
     switch (options.mode) {
     case Mode::check:
         errors = host::picture::check_picture_rules(loaded->picture, loaded->locator);
         if (!errors.empty()) {
             report(err, *options.input, errors);
-            return EXIT_FAILURE_STATUS;
+            return host::EXIT_USAGE;
         }
-        out << options.input->string() << ": the picture keeps every rule\n";
-        return EXIT_OK;
+        out << host::printable(options.input->string()) << ": the picture keeps every rule\n";
+        return host::EXIT_OK;
     case Mode::dump:
-        host::write_file(options.output->string(), host::picture::write_source(loaded->picture));
-        return EXIT_OK;
+        write_files(
+            {{options.output->string(), bytes_of(host::picture::write_source(loaded->picture))}});
+        return host::EXIT_OK;
     case Mode::compile:
         break;
     }
@@ -205,50 +245,41 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         errors = host::picture::check_picture_rules(loaded->picture, loaded->locator);
         if (!errors.empty()) {
             report(err, *options.input, errors);
-            return EXIT_FAILURE_STATUS;
+            return host::EXIT_USAGE;
         }
     }
-    // Everything that can fail is done before the first file is written.
-    std::vector<std::uint8_t> png;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    if (options.output) {
+        const auto bytes = loaded->picture.bytes();
+        files.emplace_back(options.output->string(),
+                           std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
     if (options.png) {
         const host::PsfFont font =
             options.font ? host::load_psf_font(options.font->string()) : host::PsfFont{};
         const host::Glyphs glyphs = options.font ? font.view() : host::console_font();
-        png = host::encode_png(host::picture::render_picture(loaded->picture, glyphs));
+        files.emplace_back(options.png->string(), host::encode_png(host::picture::render_picture(
+                                                      loaded->picture, glyphs)));
     }
-    if (options.output) {
-        host::write_file(options.output->string(), loaded->picture.bytes());
-    }
-    if (options.png) {
-        host::write_file(options.png->string(), png);
-    }
-    return EXIT_OK;
+    write_files(files);
+    return host::EXIT_OK;
 }
 
 } // namespace
 
 int run_picc(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
-    Options options;
-    try {
-        options = parse_options(arguments);
-    } catch (const UsageError& error) {
-        err << "picc: " << error.message << "\n" << usage_text();
-        return EXIT_FAILURE_STATUS;
-    }
-    if (options.help) {
-        out << usage_text();
-        return EXIT_OK;
-    }
-    if (options.version) {
-        out << "picc " << PICC_VERSION << '\n';
-        return EXIT_OK;
-    }
-    try {
+    return host::report_failures("picc", out, err, [&] {
+        const Options options = parse_options(arguments);
+        if (options.help) {
+            out << usage_text();
+            return host::EXIT_OK;
+        }
+        if (options.version) {
+            out << "picc " << PICC_VERSION << '\n';
+            return host::EXIT_OK;
+        }
         return run(options, out, err);
-    } catch (const host::Failure& error) {
-        err << "picc: " << error.what() << '\n';
-        return EXIT_FAILURE_STATUS;
-    }
+    });
 }
 
 } // namespace picc

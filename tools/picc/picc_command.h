@@ -8,9 +8,8 @@
 
 namespace picc {
 
-inline constexpr int EXIT_OK = 0;
-inline constexpr int EXIT_FAILURE_STATUS = 2; // bad usage, unreadable input, broken picture
-
+// Exit status by the project's rule (host/diagnostics/exit_status.h): 0 done, 1 a write that
+// failed, 2 bad usage or bad input (a picture that breaks a rule, say).
 // `arguments` without the program name.
 int run_picc(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
 

@@ -1,9 +1,14 @@
 #include "tools/songc/cli.h"
 
 #include "host/diagnostics/diagnostic.h"
+#include "host/diagnostics/exit_status.h"
 #include "host/diagnostics/failure.h"
+#include "host/diagnostics/failure_report.h"
+#include "host/diagnostics/interrupt_request.h"
 #include "host/files/input_file.h"
+#include "host/files/input_limits.h"
 #include "host/files/output_file.h"
+#include "host/files/path_check.h"
 #include "host/song_source/check_report.h"
 #include "host/song_source/module_facts.h"
 #include "host/song_source/module_view.h"
@@ -25,25 +30,27 @@ using host::song::Expected;
 using host::song::ModuleView;
 using host::song::unexpected;
 
-constexpr std::string_view USAGE =
-    "Usage: songc SOURCE -o MODULE\n"
-    "       songc --dump MODULE [-o SOURCE]\n"
-    "       songc --check FILE\n"
-    "Compiles a song source into the song module the player reads, writes a module\n"
-    "out as song source, or prints the facts of a module or of a source's module.\n"
-    "\n"
-    "  -o FILE                  the output: the module, or with --dump the source\n"
-    "                           (- or none: standard output)\n"
-    "  --dump                   write a module out as song source\n"
-    "  --check                  print the facts of a module or source, and its pass\n"
-    "  --help                   show this help and exit\n"
-    "  --version                show the version and exit\n"
-    "\n"
-    "A file holding a zero byte is a module, any other a source; docs/song-format.md\n"
-    "describes the song language.\n"
-    "\n"
-    "Exit status: 0 on success, 2 for bad usage or any error (a source's errors are\n"
-    "shown as file:line: message, and no output file is written).\n";
+std::string usage() {
+    return std::string(
+               "Usage: songc SOURCE -o MODULE\n"
+               "       songc --dump MODULE [-o SOURCE]\n"
+               "       songc --check FILE\n"
+               "Compiles a song source into the song module the player reads, writes a module\n"
+               "out as song source, or prints the facts of a module or of a source's module.\n"
+               "\n"
+               "  -o FILE                  the output: the module, or with --dump the source\n"
+               "                           (- or none: standard output)\n"
+               "  --dump                   write a module out as song source\n"
+               "  --check                  print the facts of a module or source, and its pass\n"
+               "  --help                   show this help and exit\n"
+               "  --version                show the version and exit\n"
+               "\n"
+               "A file holding a zero byte is a module, any other a source; docs/song-format.md\n"
+               "describes the song language. A source's errors are shown as file:line: message,\n"
+               "and no output file is written.\n"
+               "\n") +
+           host::EXIT_STATUS_HELP;
+}
 
 enum class Mode : std::uint8_t { compile, dump, check, help, version };
 
@@ -121,74 +128,99 @@ compile_file(const std::string& path, const std::vector<std::uint8_t>& text, std
     return std::move(compiled).value().module;
 }
 
-int fail(std::ostream& err, const std::string& message) {
-    err << "songc: " << message << "\n";
-    return EXIT_FAILURE_STATUS;
+// The files this invocation reads and writes, checked together before any is touched.
+void check_invocation_paths(const Invocation& invocation) {
+    const std::vector<host::NamedPath> inputs{{"the input", invocation.input}};
+    std::vector<host::NamedPath> outputs;
+    if (invocation.output) {
+        outputs.push_back({"-o", *invocation.output});
+    } else if (invocation.mode == Mode::dump) {
+        outputs.push_back({"standard output", "-"});
+    }
+    host::check_paths(inputs, outputs);
+}
+
+const host::InputLimit& input_limit(Mode mode) {
+    switch (mode) {
+    case Mode::dump:
+        return host::SONG_MODULE_LIMIT;
+    case Mode::check:
+        return host::SONG_FILE_LIMIT;
+    default:
+        return host::SONG_SOURCE_LIMIT;
+    }
 }
 
 int run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-    const std::vector<std::uint8_t> input = host::read_file(invocation.input);
+    check_invocation_paths(invocation);
+    const std::vector<std::uint8_t> input =
+        host::read_input(invocation.input, input_limit(invocation.mode));
     std::vector<std::uint8_t> module;
     if (invocation.mode == Mode::dump ||
         (invocation.mode == Mode::check && looks_like_module(input))) {
+        if (input.size() > host::SONG_MODULE_LIMIT.most) {
+            throw host::Refused(invocation.input,
+                                "too long for a song module: " + std::to_string(input.size()) +
+                                    " bytes, at most " +
+                                    std::to_string(host::SONG_MODULE_LIMIT.most));
+        }
         module = input;
     } else {
         auto compiled = compile_file(invocation.input, input, err);
         if (!compiled) {
-            return EXIT_FAILURE_STATUS;
+            return host::EXIT_USAGE;
         }
         module = std::move(*compiled);
     }
     const auto view = ModuleView::from_bytes(module);
     if (!view) {
-        return fail(err, invocation.input + ": " + view.error());
+        throw host::Refused(invocation.input, view.error());
     }
     switch (invocation.mode) {
     case Mode::compile:
+        host::throw_if_interrupted();
         host::write_file(*invocation.output, module);
-        return EXIT_OK;
+        return host::EXIT_OK;
     case Mode::dump: {
         const std::string origin = std::filesystem::path(invocation.input).filename().string();
         const std::string text = host::song::write_source(*view, origin);
+        host::throw_if_interrupted();
         if (!invocation.output || *invocation.output == "-") {
             out << text;
-            return EXIT_OK;
+            return host::EXIT_OK;
         }
         host::write_file(*invocation.output, text);
-        return EXIT_OK;
+        return host::EXIT_OK;
     }
     case Mode::check:
         out << host::song::check_report(host::song::gather_module_facts(*view),
                                         host::song::simulate_pass(*view));
-        return EXIT_OK;
+        return host::EXIT_OK;
     case Mode::help:
     case Mode::version:
         break;
     }
-    return EXIT_OK;
+    return host::EXIT_OK;
 }
 
 } // namespace
 
 int run_cli(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-    const auto invocation = parse_arguments(arguments);
-    if (!invocation) {
-        err << "songc: " << invocation.error() << "\n" << USAGE;
-        return EXIT_FAILURE_STATUS;
-    }
-    if (invocation->mode == Mode::help) {
-        out << USAGE;
-        return EXIT_OK;
-    }
-    if (invocation->mode == Mode::version) {
-        out << "songc " << SONGC_VERSION << "\n";
-        return EXIT_OK;
-    }
-    try {
+    return host::report_failures("songc", out, err, [&] {
+        const auto invocation = parse_arguments(arguments);
+        if (!invocation) {
+            throw host::UsageError(invocation.error());
+        }
+        if (invocation->mode == Mode::help) {
+            out << usage();
+            return host::EXIT_OK;
+        }
+        if (invocation->mode == Mode::version) {
+            out << "songc " << SONGC_VERSION << "\n";
+            return host::EXIT_OK;
+        }
         return run(*invocation, out, err);
-    } catch (const host::Failure& failure) {
-        return fail(err, failure.what());
-    }
+    });
 }
 
 } // namespace songc

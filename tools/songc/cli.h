@@ -2,7 +2,9 @@
 //   songc SOURCE -o MODULE          compile a song source into a module
 //   songc --dump MODULE [-o SOURCE] write a module out as source (standard output without -o)
 //   songc --check FILE              print the facts of a module or of a source's module
-// Exit status 0 on success, 2 on any error; on an error no output file is written.
+// Exit status by the project's rule (host/diagnostics/exit_status.h): 0 done, 1 a write that
+// failed, 2 bad usage or a bad input (a source with errors, say); an output that is not
+// written leaves an earlier file of its name as it was.
 #pragma once
 
 #include <ostream>
@@ -10,9 +12,6 @@
 #include <string>
 
 namespace songc {
-
-inline constexpr int EXIT_OK = 0;
-inline constexpr int EXIT_FAILURE_STATUS = 2;
 
 int run_cli(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 

@@ -3,6 +3,7 @@
 #include "host/diagnostics/diagnostic.h"
 #include "host/diagnostics/failure.h"
 #include "host/files/input_file.h"
+#include "host/files/input_limits.h"
 #include "host/song_source/source_parser.h"
 #include "player/song_format.h"
 
@@ -45,17 +46,13 @@ void check_song_module(const std::vector<std::uint8_t>& bytes, const std::string
 Song read_song(const std::string& path, std::ostream& diagnostics) {
     std::vector<std::uint8_t> bytes;
     try {
-        // One byte more than a file may have tells one that is too long.
-        bytes = host::read_file(path, LARGEST_SONG_SOURCE + 1);
+        bytes = host::read_input(path, host::SONG_FILE_LIMIT);
     } catch (const host::Failure& e) {
         throw SongFileError(e.what());
     }
     Song song;
     if (std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end()) {
         song.module = std::move(bytes);
-    } else if (bytes.size() > LARGEST_SONG_SOURCE) {
-        throw SongFileError(path + " is longer than a song source may be (" +
-                            std::to_string(LARGEST_SONG_SOURCE >> 20) + " MiB)");
     } else {
         auto compiled = host::song::compile_source(host::as_text(bytes));
         if (!compiled) {

@@ -27,8 +27,6 @@ class SongSourceErrors : public std::runtime_error {
 };
 
 inline constexpr std::uint32_t LARGEST_SONG_FILE = 0x10000; // one 64 KiB segment
-// A song source may be longer than a module: every cell spelled out is about 1 MiB.
-inline constexpr std::size_t LARGEST_SONG_SOURCE = 16u << 20;
 
 struct Song {
     std::vector<std::uint8_t> module;

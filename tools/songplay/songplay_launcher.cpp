@@ -37,6 +37,12 @@ int play(const SongplayOptions& options, std::ostream& out, std::ostream& err,
     const SongInfo info = song_info(song, title, author,
                                     std::filesystem::path(options.song_path).filename().string());
 
+    host::RunRequest request;
+    request.options = options.run;
+    request.screenshots = options.screenshots;
+    request.inputs = {{"the song", options.song_path}};
+    // Before a display opens: a run that would write over the song is refused first.
+    host::check_paths(request.inputs, host::output_paths(request));
     host::SteadyWallClock clock;
     std::unique_ptr<host::Display> display = make_display(options.run, clock);
     const bool interactive = display->gives_keys();
@@ -44,9 +50,6 @@ int play(const SongplayOptions& options, std::ostream& out, std::ostream& err,
     const bool screen_seen = dynamic_cast<const host::NoDisplay*>(display.get()) == nullptr ||
                              !options.screenshots.empty() || options.run.video_path.has_value();
     auto sound = std::make_shared<SongplaySoundFeed>();
-    host::RunRequest request;
-    request.options = options.run;
-    request.screenshots = options.screenshots;
     request.vgm_tags.title = title;
     request.vgm_tags.author = author;
     request.vgm_tags.creator = "songplay " SONGPLAY_VERSION;
@@ -97,7 +100,7 @@ int run_songplay(std::span<const std::string_view> arguments, std::ostream& out,
 
 int run_songplay(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
                  const DisplayMaker& make_display) {
-    return host::report_failures("songplay", err, [&] {
+    return host::report_run_failures("songplay", out, err, [&] {
         const SongplayCommand command = parse_songplay_command(arguments);
         if (command.kind == host::CommandKind::help) {
             out << songplay_usage();

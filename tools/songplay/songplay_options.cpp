@@ -106,8 +106,11 @@ std::string songplay_usage() {
            "song repeats; without --passes songplay plays on until it does (at most 16\n"
            "passes).\n"
            "\n"
-           "Exit status: 0 when the song has played, 1 when the run fails, 2 for bad usage\n"
-           "or a song that cannot be played (its errors are shown as file:line: message).\n";
+           "A song that cannot be played is bad input: a source with errors (shown as\n"
+           "file:line: message), or a module shorter than one pattern, longer than 64 KiB,\n"
+           "or with an order list without an end mark or naming a pattern it does not hold.\n"
+           "\n" +
+           host::EXIT_STATUS_HELP;
 }
 
 } // namespace songplay

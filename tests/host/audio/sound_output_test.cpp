@@ -24,6 +24,7 @@ TEST(SoundOutput, WavAtTheChipRateHoldsEverySampleOfTheRun) {
             }
         }
         sound.finish(machine.now());
+        sound.commit();
         EXPECT_EQ(sound.samples_rendered(), pc::Synthesis::boundary_at(machine.now()));
     }
     EXPECT_EQ(std::filesystem::file_size(path),

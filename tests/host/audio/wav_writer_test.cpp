@@ -41,4 +41,28 @@ TEST(WavWriter, HeaderFieldsAndSamples) {
     EXPECT_EQ(static_cast<std::int16_t>(le16(b, 50)), -32768);
 }
 
+TEST(WavWriter, FullFileKeepsWhatFitsWithSizesThatMatch) {
+    host_test::MemorySink sink;
+    host::audio::WavWriter wav(sink, 49716, "test.wav", 5);
+    const std::int16_t block[] = {1, 2, 3};
+    wav.write(block);
+    EXPECT_FALSE(wav.full());
+    wav.write(block); // one more fits, two are left out
+    wav.write(block);
+    EXPECT_TRUE(wav.full());
+    wav.finish();
+    const std::vector<std::uint8_t>& b = sink.bytes;
+    ASSERT_EQ(b.size(), 44u + 10u);
+    EXPECT_EQ(le32(b, 4), 36u + 10u);
+    EXPECT_EQ(le32(b, 40), 10u);
+    EXPECT_EQ(static_cast<std::int16_t>(le16(b, 52)), 2);
+}
+
+TEST(WavWriter, MostAFileHoldsIsTwelveHoursAtTheChipsRate) {
+    // The sizes in bytes stay within 32 bits: RIFF size = 36 + data size.
+    EXPECT_LE(36 + 2 * host::audio::MOST_WAV_SAMPLES, 0xFFFF'FFFFull);
+    EXPECT_GT(36 + 2 * (host::audio::MOST_WAV_SAMPLES + 1), 0xFFFF'FFFFull);
+    EXPECT_GT(host::audio::MOST_WAV_SAMPLES / 49716.0 / 3600.0, 11.99);
+}
+
 } // namespace

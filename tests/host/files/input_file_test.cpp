@@ -38,10 +38,50 @@ TEST(InputFile, FailuresNameTheFile) {
         try {
             host::read_file(path);
             ADD_FAILURE() << "no failure for " << path;
-        } catch (const host::Failure& failure) {
+        } catch (const host::Refused& failure) { // bad input: exit status 2
             EXPECT_EQ(std::string(failure.what()), message);
         }
     }
 }
+
+// A file is refused once it passes its limit: a regular file by its size before reading, a
+// device or a pipe after one byte past the limit, so that an endless one ends at once.
+struct LimitCase {
+    const char* name;
+    std::string path; // empty: the test's own file of 70,003 bytes
+    std::size_t most;
+    std::string refusal; // empty: read whole, `size` bytes
+    std::size_t size;
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InputLimit : public InputFileTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(InputLimit, ReadsUpToTheLimitAndNoFurther) {
+    const std::string path = GetParam().path.empty() ? file_.string() : GetParam().path;
+    const host::InputLimit limit{"a test input", GetParam().most};
+    if (GetParam().refusal.empty()) {
+        EXPECT_EQ(host::read_input(path, limit).size(), GetParam().size);
+        return;
+    }
+    try {
+        host::read_input(path, limit);
+        ADD_FAILURE() << "read past the limit";
+    } catch (const host::Refused& refused) {
+        EXPECT_EQ(std::string(refused.what()), path + ": " + GetParam().refusal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, InputLimit,
+    ::testing::Values(LimitCase{"FileAtTheLimit", "", 70'003, "", 70'003},
+                      LimitCase{"FileOneBytePast", "", 70'002,
+                                "too long for a test input: 70003 bytes, at most 70002", 0},
+                      LimitCase{"EndlessDevice", "/dev/zero", 1000,
+                                "too long for a test input: more than 1000 bytes", 0},
+                      LimitCase{"EmptyDeviceAtALimitOfNothing", "/dev/null", 0, "", 0}),
+    [](const ::testing::TestParamInfo<LimitCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 } // namespace

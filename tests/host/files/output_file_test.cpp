@@ -1,6 +1,7 @@
 // Writing files by kind of path: a regular file is replaced whole or not at all, a link stays
 // a link, a device or a FIFO is written through, and every failure names the file.
 #include "host/diagnostics/failure.h"
+#include "host/diagnostics/interrupt_request.h"
 #include "host/files/output_file.h"
 
 #include <algorithm>
@@ -194,6 +195,50 @@ TEST_F(OutputFileTest, StandardOutputIsDash) {
     ::close(saved);
     EXPECT_EQ(read(file), "before|OK-out");
     EXPECT_EQ(names(), std::vector<std::string>{"stdout.txt"});
+}
+
+TEST_F(OutputFileTest, FinishedFilesAppearOnlyWhenCommitted) {
+    // Files finished together first, where a full disk shows, then put in place together.
+    host::OutputFile first(path("first.txt"));
+    host::OutputFile second(path("second.txt"));
+    first.write(std::string_view("one"));
+    second.write(std::string_view("two"));
+    first.finish();
+    second.finish();
+    EXPECT_FALSE(fs::exists(path("first.txt")));
+    EXPECT_FALSE(fs::exists(path("second.txt")));
+    EXPECT_THROW(first.write(std::string_view("more")), std::logic_error);
+    first.commit();
+    second.commit();
+    EXPECT_EQ(read(path("first.txt")), "one");
+    EXPECT_EQ(read(path("second.txt")), "two");
+    EXPECT_EQ(names(), (std::vector<std::string>{"first.txt", "second.txt"}));
+}
+
+TEST_F(OutputFileTest, FinishedButNotCommittedLeavesNothing) {
+    {
+        host::OutputFile out(path("never.txt"));
+        out.write(std::string_view("bytes"));
+        out.finish();
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+TEST_F(OutputFileTest, FifoWithoutAReaderIsWaitedForUntilAStopIsAskedFor) {
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    host::request_interrupt(SIGINT); // asked for before anyone reads: the wait ends at once
+    EXPECT_THROW(host::OutputFile out(fifo), host::Interrupted);
+    host::clear_interrupt();
+    EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(OutputFileTest, CheckingAPathMakesNothing) {
+    EXPECT_NO_THROW(host::check_output_path(path("new.txt")));
+    EXPECT_NO_THROW(host::check_output_path("/dev/null"));
+    EXPECT_NO_THROW(host::check_output_path("-"));
+    EXPECT_THROW(host::check_output_path(path("none/new.txt")), host::Refused);
+    EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
 TEST_F(OutputFileTest, MissingFolderFailsAtOnceNamingTheFile) {

@@ -76,7 +76,8 @@ TEST_F(VgmLogFile, WithoutALoopTheLogEndsWhereTheRecordingEnds) {
     {
         host::VgmLog log(path, host::VgmTags{"Tune", "Me", host::VGM_SYSTEM_NAME, "test 1"});
         three_passes(log, false);
-        log.commit(5 * SECOND);
+        log.finish(5 * SECOND);
+        log.commit();
     }
     const std::vector<std::uint8_t> f = uncompressed_bytes(path);
     ASSERT_GT(f.size(), 0x80u);
@@ -100,7 +101,8 @@ TEST_F(VgmLogFile, ALoopedLogEndsWhereItsLastPassEndsAndLoopsToAPassStart) {
         log.close_with_loop(2, 2);
         EXPECT_TRUE(log.closed());
         log.write({4 * SECOND + 17'000, 0xA0, 4}); // after the end: not in the log
-        log.commit(9 * SECOND);
+        log.finish(9 * SECOND);
+        log.commit();
     }
     const std::vector<std::uint8_t> f = uncompressed_bytes(path);
     EXPECT_EQ(u32(f, 0x18), 3u * 44'100u); // the end of pass 2, at 3 s
@@ -123,7 +125,8 @@ TEST_F(VgmLogFile, TheLoopMayEndAtThePassJustStarted) {
         log.write({SECOND + 17'000, 0xA0, 1});
         log.pass_starts_at(2 * SECOND);
         log.close_with_loop(1, 1);
-        log.commit(7 * SECOND);
+        log.finish(7 * SECOND);
+        log.commit();
     }
     const std::vector<std::uint8_t> f = uncompressed_bytes(a);
     EXPECT_EQ(u32(f, 0x18), 2u * 44'100u);
@@ -137,7 +140,8 @@ TEST_F(VgmLogFile, AVgzIsTheVgmCompressed) {
     for (const std::string& path : {plain, packed}) {
         host::VgmLog log(path, host::VgmTags{"T", "A", host::VGM_SYSTEM_NAME, "c"});
         three_passes(log, true);
-        log.commit(9 * SECOND);
+        log.finish(9 * SECOND);
+        log.commit();
     }
     std::ifstream in(packed, std::ios::binary);
     const std::vector<std::uint8_t> raw((std::istreambuf_iterator<char>(in)), {});

@@ -46,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"none asked", NONE, {true, true, "xterm"}, NONE, {}, false}));
 
 int reported(const std::function<int()>& body, std::string& message) {
+    std::ostringstream out;
     std::ostringstream err;
-    const int status = host::report_failures("prog", err, body);
+    const int status = host::report_run_failures("prog", out, err, body);
     message = err.str();
     return status;
 }

@@ -301,7 +301,7 @@ TEST_F(VideoRun, RefusedOrFailedRunsLeaveNoVideo) {
     } cases[] = {
         {{"--keys", "1", "--video", file("show.avi")}, 2, "FILE.mkv (lossless"},
         {{"--keys", "1", "--video", file("show.mp4.txt")}, 2, "FILE.webm"},
-        {{"--keys", "1", "--video", file("missing/show.mkv")}, 1, "missing/show.mkv: cannot write"},
+        {{"--keys", "1", "--video", file("missing/show.mkv")}, 2, "missing/show.mkv: cannot write"},
         // No key to come: the run fails after the video has been recording for 1.7 s.
         {{"--video", earlier}, 1, "waits for a key"},
         {{"--video", file("show.webm")}, 1, "waits for a key"},

@@ -143,6 +143,60 @@ TEST_F(PiccCommandTest, MissingInputIsRefused) {
     EXPECT_FALSE(fs::exists(path("x.bin")));
 }
 
+// Every output is checked, against the inputs and the other output too, before any is
+// written; a refused run writes nothing, a write that fails leaves the earlier files.
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> arguments; // IN is the picture, OLD a file holding "earlier"
+    int status;
+    const char* message_part;
+};
+
+class PiccOutputTest : public PiccCommandTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(PiccOutputTest, NothingIsLostOrHalfWritten) {
+    write(path("in.pic"), read(PICTURE_SOURCE));
+    write(path("old.bin"), "earlier");
+    std::vector<std::string> arguments;
+    for (const std::string& a : GetParam().arguments) {
+        arguments.push_back(a == "IN" ? path("in.pic") : a == "OLD" ? path("old.bin") : a);
+    }
+    EXPECT_EQ(picc(arguments), GetParam().status);
+    EXPECT_NE(err.str().find(GetParam().message_part), std::string::npos) << err.str();
+    EXPECT_EQ(read(path("in.pic")), read(PICTURE_SOURCE));
+    EXPECT_EQ(read(path("old.bin")), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
+        << "a file was written, or a temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PiccOutputTest,
+    ::testing::Values(
+        OutputCase{"PngInAMissingFolder",
+                   {"IN", "-o", "OLD", "--png", "none/x.png"},
+                   2,
+                   "none/x.png: cannot write: No such file or directory"},
+        OutputCase{"OutputIsTheInput", {"IN", "-o", "IN"}, 2, "-o names the input"},
+        OutputCase{"PngIsTheInput", {"IN", "--png", "IN"}, 2, "--png names the input"},
+        OutputCase{"BothOutputsOneFile",
+                   {"IN", "-o", "OLD", "--png", "OLD"},
+                   2,
+                   "--png names the file -o writes"},
+        OutputCase{"DumpOverItsInput", {"--dump", "OLD", "-o", "OLD"}, 2, "-o names the input"},
+        OutputCase{"PngWriteFails",
+                   {"IN", "-o", "OLD", "--png", "/dev/full"},
+                   1,
+                   "/dev/full: cannot write: No space left on device"}),
+    [](const auto& param_info) { return std::string{param_info.param.name}; });
+
+TEST_F(PiccCommandTest, InputPastTheLimitIsRefusedWithoutReadingOn) {
+    EXPECT_EQ(picc({"--check", "/dev/zero"}), 2);
+    EXPECT_NE(err.str().find("/dev/zero: too long for a picture source or picture: more than "
+                             "262144 bytes"),
+              std::string::npos)
+        << err.str();
+}
+
 struct Usage {
     const char* name;
     std::vector<std::string> arguments;
@@ -154,7 +208,7 @@ class PiccUsageTest : public PiccCommandTest, public ::testing::WithParamInterfa
 TEST_P(PiccUsageTest, BadUsageIsExitStatusTwoWithTheReason) {
     EXPECT_EQ(picc(GetParam().arguments), 2);
     EXPECT_NE(err.str().find(GetParam().message_part), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("Usage:"), std::string::npos);
+    EXPECT_NE(err.str().find("picc --help"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
