@@ -83,7 +83,7 @@ std::string songplay_usage() {
     return "Usage: songplay SONG [OPTION]...\n"
            "Plays a song module or song source on the emulated PC with the resident player,\n"
            "showing its channels and pattern rows; without --passes or --seconds it plays\n"
-           "one pass, or on until a key quits when shown in a terminal.\n"
+           "one pass, or on until a key quits when shown in a window or a terminal.\n"
            "\n"
            "  --passes N               play N passes of the song (1-16), then stop\n"
            "  --seconds S              stop at virtual time S (seconds) instead\n"
@@ -93,8 +93,9 @@ std::string songplay_usage() {
            "  --raster-meter           show each tick's running time as a band on screen\n"
            "  --title TEXT             the VGM log's title (default: the source's title)\n"
            "  --author TEXT            the VGM log's author (default: the source's author)\n"
-           "  --display none|terminal  where to show the screen (default: the terminal when\n"
-           "                           standard output is one, else none)\n"
+           "  --display window|terminal|none\n"
+           "                           where to show the screen (default: a window on a\n"
+           "                           graphical desktop, else this terminal, else none)\n"
            "  --fast                   run as fast as possible instead of in real time\n" +
            host::recording_and_card_usage() +
            "  --screenshot T:FILE.png  save the screen as shown at time T (repeatable)\n"
