@@ -22,6 +22,8 @@ class Failure : public std::runtime_error {
   public:
     Failure(std::string_view where, std::string_view what)
         : std::runtime_error(printable(std::string(where) + ": " + std::string(what))) {}
+    // A message that is "where: what" already.
+    explicit Failure(std::string_view message) : std::runtime_error(printable(message)) {}
 };
 
 class Refused : public Failure {

@@ -1,6 +1,6 @@
-// Stopping a run from outside it: by SIGINT, SIGTERM or SIGHUP, or by a display that reads
-// the user's keys itself (a terminal in raw mode gets no signal for Ctrl+C, so the terminal
-// display calls request_interrupt() when the user asks to stop).
+// Stopping a run from outside it: by SIGINT, SIGTERM or SIGHUP, or by anyone who calls
+// request_interrupt(). (A display that reads the user's keys itself reports the user's stop
+// through Display::user_stop instead: a terminal in raw mode gets no signal for Ctrl+C.)
 //
 // A request is one number, the signal's, kept where a signal handler may set it. Nothing
 // stops at once: a run looks at the request at every frame and ends there as if the program

@@ -3,6 +3,7 @@
 #include "host/diagnostics/diagnostic.h"
 #include "host/diagnostics/failure.h"
 #include "host/files/input_file.h"
+#include "host/files/input_limits.h"
 #include "host/picture_source/picture_rules.h"
 #include "host/picture_source/source_format.h"
 #include "host/song_source/module_view.h"
@@ -24,9 +25,6 @@ using picture::Picture;
 constexpr std::uint32_t SEGMENT_BYTES = 0x10000;
 constexpr std::uint32_t PROGRAM_START = 0x100; // behind the PSP
 constexpr std::uint32_t PARAGRAPH = 16;
-// Far beyond any source of a song that fits a segment, or of a picture (two grids of 25
-// lines of 80 characters, a legend, comments): a longer file is none of them.
-constexpr std::size_t LONGEST_SOURCE_FILE = 16u << 20;
 
 std::string plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -56,18 +54,12 @@ std::vector<std::uint8_t> compile_song(const std::string& path,
 
 // An input that cannot be read is refused like one that cannot be used: both are a file
 // named on the command line that the intro cannot take.
-std::vector<std::uint8_t> read_input(const std::string& path, const char* what) {
-    std::vector<std::uint8_t> bytes;
+std::vector<std::uint8_t> read_asset(const std::string& path, const InputLimit& limit) {
     try {
-        bytes = read_file(path, LONGEST_SOURCE_FILE + 1);
+        return read_input(path, limit);
     } catch (const Failure& failure) {
         throw AssetRefused(failure.what());
     }
-    if (bytes.size() > LONGEST_SOURCE_FILE) {
-        throw AssetRefused(path + ": longer than " + std::to_string(LONGEST_SOURCE_FILE) +
-                           " bytes, too long for " + what);
-    }
-    return bytes;
 }
 
 } // namespace
@@ -89,7 +81,7 @@ IntroAssets built_in_assets() {
 
 std::array<std::uint8_t, PICTURE_BYTES> read_picture_file(const std::string& path,
                                                           std::ostream& messages) {
-    const std::vector<std::uint8_t> bytes = read_input(path, "a picture or its source");
+    const std::vector<std::uint8_t> bytes = read_asset(path, PICTURE_LIMIT);
     std::optional<Picture> loaded;
     CellLocator locator;
     if (picture::looks_like_source(as_text(bytes))) {
@@ -123,7 +115,7 @@ std::array<std::uint8_t, PICTURE_BYTES> read_picture_file(const std::string& pat
 
 std::vector<std::uint8_t> read_song_file(const std::string& path, std::uint32_t song_room,
                                          std::ostream& messages) {
-    const std::vector<std::uint8_t> bytes = read_input(path, "a song or its source");
+    const std::vector<std::uint8_t> bytes = read_asset(path, SONG_FILE_LIMIT);
     std::vector<std::uint8_t> module =
         looks_like_module(bytes) ? bytes : compile_song(path, bytes, messages);
     const auto view = song::ModuleView::from_bytes(module);

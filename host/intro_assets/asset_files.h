@@ -11,6 +11,7 @@
 // the room the program leaves for it.
 #pragma once
 
+#include "host/diagnostics/failure.h"
 #include "host/run/command_line.h"
 
 #include <array>
@@ -25,11 +26,11 @@ namespace host::assets {
 inline constexpr std::size_t PICTURE_BYTES = 4000;
 
 // An asset the intro cannot take. what() names the file and says why, in one line; the
-// faults found in a source are listed before, one "file:line:column: message" a line. A
-// kind of bad usage: the launcher and the maker end with exit status 2.
-class AssetRefused : public UsageError {
+// faults found in a source are listed before, one "file:line:column: message" a line. Bad
+// input: the launcher and the maker end with exit status 2.
+class AssetRefused : public Refused {
   public:
-    using UsageError::UsageError;
+    using Refused::Refused;
 };
 
 struct IntroAssets {

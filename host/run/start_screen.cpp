@@ -2,6 +2,7 @@
 
 #include "host/diagnostics/failure.h"
 #include "host/files/input_file.h"
+#include "host/files/input_limits.h"
 #include "pc/bios_data_area.h"
 #include "pc/memory.h"
 #include "pc/vga.h"
@@ -40,13 +41,11 @@ TextScreen start_screen(std::string_view program) {
 }
 
 TextScreen text_screen_from_file(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = read_file(path, PAGE_BYTES + 1);
+    const std::vector<std::uint8_t> bytes = read_input(path, InputLimit{"a text page", PAGE_BYTES});
     if (bytes.size() != PAGE_BYTES) {
-        throw Failure(
-            path,
-            "a text page is 4000 bytes (80x25 cells of character and "
-            "attribute), not " +
-                std::string(bytes.size() > PAGE_BYTES ? "more" : std::to_string(bytes.size())));
+        throw Refused(path, "a text page is 4000 bytes (80x25 cells of character and "
+                            "attribute), not " +
+                                std::to_string(bytes.size()));
     }
     TextScreen screen;
     std::copy(bytes.begin(), bytes.end(), screen.page.begin());

@@ -8,7 +8,7 @@ namespace host {
 ScreenFont ScreenFont::from_file(const std::string& path) {
     PsfFont font = load_psf_font(path);
     if (font.height != GLYPH_HEIGHT) {
-        throw Failure(path, "its glyphs are 8x" + std::to_string(font.height) +
+        throw Refused(path, "its glyphs are 8x" + std::to_string(font.height) +
                                 "; the 720x400 text screen needs an 8x16 font");
     }
     ScreenFont screen_font;

@@ -404,7 +404,7 @@ TEST_F(IntroRun, ScreenAtStartMustBeATextPage) {
     std::ofstream(page, std::ios::binary) << std::string(3999, ' ');
     const Outcome o =
         run({"--display", "none", "--fast", "--keys", "1", "--screen-at-start", page});
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 2); // bad input
     EXPECT_NE(o.err.find(page + ": a text page is 4000 bytes"), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
 }
@@ -426,7 +426,7 @@ TEST_F(IntroRun, FontForTheScreenshots) {
     std::ofstream(eight_lines, std::ios::binary)
         << std::string("\x36\x04\x00\x08", 4) << std::string(256 * 8, '\xFF');
     const Outcome o = run({"--display", "none", "--fast", "--keys", "1", "--font", eight_lines});
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 2); // bad input
     EXPECT_NE(o.err.find("needs an 8x16 font"), std::string::npos) << o.err;
 }
 

@@ -1,7 +1,11 @@
 #include "tools/mkintro/mkintro_command.h"
 
+#include "host/diagnostics/exit_status.h"
 #include "host/diagnostics/failure.h"
+#include "host/diagnostics/failure_report.h"
+#include "host/diagnostics/interrupt_request.h"
 #include "host/files/output_file.h"
+#include "host/files/path_check.h"
 #include "host/intro_assets/asset_files.h"
 #include "tools/mkintro/intro_com_template.h"
 
@@ -14,9 +18,7 @@
 namespace mkintro {
 namespace {
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using host::UsageError;
 
 struct Options {
     host::assets::AssetFiles assets;
@@ -49,10 +51,9 @@ std::string usage(const ComTemplate& base) {
            "stored). The program's one 64 KiB segment has room for a song of up to\n" +
            std::to_string(base.song_room) + " bytes (" + std::to_string(patterns) +
            " patterns) beside its code, picture, data and stacks.\n"
-           "\n"
-           "Exit status: 0 when the program is written; 2 for bad usage, an input that\n"
-           "cannot be read or is refused, or an output that cannot be written, and then\n"
-           "nothing is written.\n";
+           "A song or picture that fails a check is bad input, and nothing is written.\n"
+           "\n" +
+           host::EXIT_STATUS_HELP;
 }
 
 bool has_com_extension(const std::string& path) {
@@ -123,14 +124,24 @@ Options parse_options(std::span<const std::string_view> arguments) {
 }
 
 int make(const Options& options, std::ostream& err, const ComTemplate& base) {
-    // Opened first, so that an output that cannot be written is told before any work; without
-    // a commit nothing is left behind.
+    // Checked first, so that an output that cannot be written, or would write over an input,
+    // is told before any work; without a commit nothing is left behind.
+    std::vector<host::NamedPath> inputs;
+    if (options.assets.song) {
+        inputs.push_back({"--song", *options.assets.song});
+    }
+    if (options.assets.picture) {
+        inputs.push_back({"--picture", *options.assets.picture});
+    }
+    const host::NamedPath output{"-o", *options.output};
+    host::check_paths(inputs, std::span(&output, 1));
     host::OutputFile file(*options.output);
     const host::assets::IntroAssets assets =
         host::assets::read_intro_assets(options.assets, base.song_room, err);
     file.write(make_com_image(base, assets));
+    host::throw_if_interrupted();
     file.commit();
-    return EXIT_OK;
+    return host::EXIT_OK;
 }
 
 } // namespace
@@ -141,30 +152,18 @@ int run_mkintro(std::span<const std::string_view> arguments, std::ostream& out, 
 
 int run_mkintro(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
                 const ComTemplate& base) {
-    Options options;
-    try {
-        options = parse_options(arguments);
-    } catch (const UsageError& error) {
-        err << "mkintro: " << error.what() << "\n"
-            << "Usage: mkintro [--song FILE] [--picture FILE] -o NAME.COM (see mkintro --help)\n";
-        return EXIT_FAILURE_STATUS;
-    }
-    if (options.help) {
-        out << usage(base);
-        return EXIT_OK;
-    }
-    if (options.version) {
-        out << "mkintro " << MKINTRO_VERSION << "\n";
-        return EXIT_OK;
-    }
-    try {
+    return host::report_failures("mkintro", out, err, [&] {
+        const Options options = parse_options(arguments);
+        if (options.help) {
+            out << usage(base);
+            return host::EXIT_OK;
+        }
+        if (options.version) {
+            out << "mkintro " << MKINTRO_VERSION << "\n";
+            return host::EXIT_OK;
+        }
         return make(options, err, base);
-    } catch (const host::assets::AssetRefused& refused) {
-        err << "mkintro: " << refused.what() << "; no program written\n";
-    } catch (const host::Failure& failure) {
-        err << "mkintro: " << failure.what() << "\n";
-    }
-    return EXIT_FAILURE_STATUS;
+    });
 }
 
 } // namespace mkintro

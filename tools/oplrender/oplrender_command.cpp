@@ -39,7 +39,8 @@ std::string usage() {
                "\n"
                "The input's kind is told by its content; docs/oplrender-input.md has the\n"
                "formats. An input not in its format is reported as FILE:LINE: what is wrong,\n"
-               "and nothing is written.\n"
+               "and no file is written (a device or standard output has had the samples\n"
+               "before the fault).\n"
                "\n") +
            host::EXIT_STATUS_HELP;
 }
@@ -139,6 +140,14 @@ int run_oplrender(std::span<const std::string_view> arguments, std::ostream& out
         try {
             if (std::filesystem::is_directory(options->input)) {
                 throw host::Refused(options->input, "cannot read: it is a folder");
+            }
+            // Its kind is told from its first bytes, then it is read again from the start.
+            const std::filesystem::file_type type = std::filesystem::status(options->input).type();
+            if (type == std::filesystem::file_type::fifo ||
+                type == std::filesystem::file_type::socket) {
+                throw host::Refused(options->input,
+                                    "cannot read from a pipe: oplrender reads its input twice "
+                                    "(its first bytes tell its kind); give it a file");
             }
             const std::unique_ptr<RegisterStream> stream = open_input(*options, err);
             SampleOutput output(options->output, options->rate);

@@ -28,7 +28,7 @@ int play(const SongplayOptions& options, std::ostream& out, std::ostream& err,
     try {
         song = read_song(options.song_path, err);
     } catch (const SongFileError& e) {
-        throw host::UsageError(e.what());
+        throw host::Refused(e.what()); // bad input, not bad usage
     } catch (const SongSourceErrors&) {
         return host::EXIT_USAGE;
     }

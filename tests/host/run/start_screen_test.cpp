@@ -80,10 +80,13 @@ TEST_F(PageFile, OnlyAWholePageWillDo) {
         try {
             host::text_screen_from_file(path_.string());
             ADD_FAILURE() << size << " bytes accepted";
-        } catch (const host::Failure& e) {
-            EXPECT_NE(std::string(e.what()).find(path_.string() + ": a text page is 4000 bytes"),
+        } catch (const host::Refused& e) { // bad input
+            const std::string why = e.what();
+            EXPECT_NE(why.find(path_.string() + ": " +
+                               (size > 4000 ? "too long for a text page: 4001 bytes, at most 4000"
+                                            : "a text page is 4000 bytes")),
                       std::string::npos)
-                << e.what();
+                << why;
         }
     }
 }

@@ -146,6 +146,23 @@ TEST_F(MkintroCommand, OutputInAFolderThatIsNotThereIsRefused) {
     EXPECT_NE(err.str().find(output), std::string::npos) << err.str();
 }
 
+TEST_F(MkintroCommand, OutputNamingAnInputIsRefusedAndTheInputKept) {
+    const Bytes song = read_bytes(TINY_SONG);
+    write_bytes(path("SONG.COM"), song);
+    std::filesystem::create_symlink(path("SONG.COM"), path("LINK.COM"));
+    for (const char* output : {"SONG.COM", "LINK.COM"}) {
+        EXPECT_EQ(mkintro({"--song", path("SONG.COM"), "-o", path(output)}), 2) << output;
+        EXPECT_NE(err.str().find("-o names the input"), std::string::npos) << err.str();
+        EXPECT_EQ(read_bytes(path("SONG.COM")), song) << output;
+    }
+}
+
+TEST_F(MkintroCommand, WriteThatFailsIsAFailureWhileRunning) {
+    std::filesystem::create_symlink("/dev/full", path("FULL.COM"));
+    EXPECT_EQ(mkintro({"--song", TINY_SONG, "-o", path("FULL.COM")}), 1);
+    EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+}
+
 TEST_F(MkintroCommand, HelpTellsTheSongRoomAndVersionTheVersion) {
     ASSERT_EQ(mkintro({"--help"}), 0);
     EXPECT_NE(out.str().find("Usage: mkintro [--song FILE] [--picture FILE] -o NAME.COM"),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +96,13 @@ TEST_F(OplRender, MalformedVectorExitsTwoWithFileAndLineAndWritesNothing) {
     const fs::path in = write_file("bad.txt", "w 01 20\ns 10\nw 01 2G\n");
     EXPECT_EQ(run({in.string(), path("out.s16")}), 2);
     EXPECT_EQ(err, in.string() + ":3: bad value '2G': expected one or two hexadecimal digits\n");
+    EXPECT_FALSE(fs::exists(path("out.s16")));
+}
+
+TEST_F(OplRender, APipeAsTheInputIsRefusedForItCannotBeReadTwice) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(run({path("pipe"), path("out.s16")}), 2); // refused before it would wait for a writer
+    EXPECT_NE(err.find("pipe: cannot read from a pipe"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(path("out.s16")));
 }
 
