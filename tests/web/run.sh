@@ -17,4 +17,5 @@ done
 cd "$root/tests/web"
 NATIVE_INTRO="$native/app/intro" INTRO_PAGE="$web/page" WEB_BUILD="$web" \
     node --test link_params.test.mjs resampler.test.mjs screen.test.mjs machine_stops.test.mjs \
+    sliced_run.test.mjs \
     page.test.mjs
