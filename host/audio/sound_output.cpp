@@ -80,7 +80,14 @@ void SoundOutput::frame(pc::Nanoseconds now) {
     if (end_) {
         now = std::min(now, *end_);
     }
-    synthesis_.render_until(feed_ ? now - feed_->lead() : now, chip_samples_);
+    const pc::Nanoseconds final_at = feed_ ? now - feed_->lead() : now;
+    if (device_ || listener_) {
+        synthesis_.render_until(final_at, chip_samples_);
+    } else {
+        // Only a file takes the samples, and it can wait for them: the chip makes whole blocks
+        // at less cost than a frame's 710 samples, a block and a part.
+        synthesis_.render_blocks_until(final_at, chip_samples_);
+    }
     deliver(chip_samples_);
 }
 

@@ -18,6 +18,7 @@
 // definition, and the path for runs too short for a block.
 #pragma once
 
+#include "ym3812/chip.h"
 #include "ym3812/envelope.h"
 #include "ym3812/layout.h"
 
@@ -71,7 +72,7 @@ struct Channel {
     std::int32_t delayed_carrier = 0; // channels 6-8: carrier output of the previous step
 };
 
-inline constexpr std::size_t BLOCK_STEPS = 512;
+inline constexpr std::size_t BLOCK_STEPS = Chip::BLOCK_SAMPLES;
 // Entries past a block's end that a run of attenuations or phases may write (envelope.cpp,
 // phase.cpp).
 inline constexpr std::size_t FILL_OVERRUN = 8;
