@@ -73,9 +73,9 @@ struct Channel {
 };
 
 inline constexpr std::size_t BLOCK_STEPS = Chip::BLOCK_SAMPLES;
-// Entries past a block's end that a run of attenuations or phases may write (envelope.cpp,
-// phase.cpp).
-inline constexpr std::size_t FILL_OVERRUN = 8;
+// Runs of attenuations or phases are written this many steps at a time, and so may write up to
+// FILL_OVERRUN - 1 entries past a block's end (envelope.cpp, phase.cpp).
+inline constexpr std::size_t FILL_OVERRUN = 16;
 static_assert(BLOCK_STEPS <= 1024, "a block must hold at most one vibrato change");
 
 // Steps from .. to - 1 of the block (indices into the block's buffers).

@@ -42,12 +42,12 @@ void for_each_increment(const PhaseParts& parts, const Counters& counters, Span 
 }
 
 // The phases used by steps from .. to - 1 at one increment, the first reading `running`; returns
-// the accumulator after them. Eight steps at a time, with the 19-bit accumulator held in the top
-// bits of 32-bit lanes (shifted left by 13): it wraps with them, and its top ten bits, the phase
-// used, come out with one shift and no mask. With SSE2 the two groups of four steps are packed
-// into 16 bits by the saturating pack (a phase is at most 1023). The last eight may run up to
-// FILL_OVERRUN - 1 entries past `to` (the buffer has room): those belong to later steps, whose
-// phases are written after these.
+// the accumulator after them. Sixteen steps at a time, with the 19-bit accumulator held in the
+// top bits of 32-bit lanes (shifted left by 13): it wraps with them, and its top ten bits, the
+// phase used, come out with one shift and no mask. With SSE2 each two groups of four steps are
+// packed into 16 bits by the saturating pack (a phase is at most 1023). The last sixteen may run
+// up to FILL_OVERRUN - 1 entries past `to` (the buffer has room): those belong to later steps,
+// whose phases are written after these.
 std::uint32_t fill_phases(std::uint16_t* used, std::size_t from, std::size_t to,
                           std::uint32_t running, std::uint32_t increment) {
     const std::uint32_t after = running + increment * std::uint32_t(to - from);
@@ -57,18 +57,22 @@ std::uint32_t fill_phases(std::uint16_t* used, std::size_t from, std::size_t to,
     const std::uint32_t step = increment << TOP;
     std::size_t i = from;
 #if defined(__SSE2__)
-    static_assert(FILL_OVERRUN == 8);
+    static_assert(FILL_OVERRUN == 16);
     const auto lanes = [](std::uint32_t v) { return int(v); }; // modulo 2^32
     __m128i low =
         _mm_set_epi32(lanes(top + 3 * step), lanes(top + 2 * step), lanes(top + step), lanes(top));
     __m128i high = _mm_add_epi32(low, _mm_set1_epi32(lanes(4 * step)));
     const __m128i stride = _mm_set1_epi32(lanes(8 * step));
-    for (; i < to; i += FILL_OVERRUN) {
+    const auto eight_steps = [&](std::size_t at) {
         const __m128i phases =
             _mm_packs_epi32(_mm_srli_epi32(low, PHASE_SHIFT), _mm_srli_epi32(high, PHASE_SHIFT));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(used + i), phases);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(used + at), phases);
         low = _mm_add_epi32(low, stride);
         high = _mm_add_epi32(high, stride);
+    };
+    for (; i < to; i += FILL_OVERRUN) {
+        eight_steps(i);
+        eight_steps(i + 8);
     }
 #else
     for (std::uint32_t accumulator = top; i < to; ++i, accumulator += step) {
