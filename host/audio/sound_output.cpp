@@ -1,8 +1,9 @@
 #include "host/audio/sound_output.h"
 
-#include <SDL2/SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace host::audio {
 
@@ -100,7 +101,8 @@ bool SoundOutput::pace() {
     // cost.
     for (double excess = device_->queued_seconds() - TARGET_QUEUE_SECONDS; excess > 0;
          excess = device_->queued_seconds() - TARGET_QUEUE_SECONDS) {
-        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(excess * 1000))));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(static_cast<int>(std::max(1.0, std::floor(excess * 1000)))));
     }
     return true;
 }
@@ -130,10 +132,11 @@ void SoundOutput::finish(pc::Nanoseconds end) {
         device_->queue(converted_);
         device_->start();
         // Let it play out, but not forever if the device has stopped taking samples.
-        const Uint32 deadline =
-            SDL_GetTicks() + static_cast<Uint32>(device_->queued_seconds() * 1000) + 500;
-        while (device_->queued_seconds() > 0 && SDL_TICKS_PASSED(deadline, SDL_GetTicks()) == 0) {
-            SDL_Delay(5);
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(static_cast<int>(device_->queued_seconds() * 1000) + 500);
+        while (device_->queued_seconds() > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (device_->underruns() > 0) {
             errors_ << "the audio device ran dry " << device_->underruns() << " times\n";
