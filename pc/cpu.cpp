@@ -18,29 +18,58 @@ std::string hex_address(platform::FarAddress a) {
 } // namespace
 
 // --- Ports ------------------------------------------------------------------------------------
+//
+// A song's chip writes read a port some thirty times each for the chip's pauses, so a port
+// access is the machine's commonest call. Its usual case (no tick due, no listener, an access
+// that ends before the next event) runs inline; the rest is out of line.
 
-std::uint8_t Machine::port_in(std::uint16_t port) {
-    service_point();
-    MachineState& m = *state_;
-    std::uint8_t value = 0xFF; // nothing drives the bus
+namespace {
+
+std::uint8_t read_port(MachineState& m, std::uint16_t port) {
     const std::uint8_t owner = m.port_owner[port];
     if (owner == PORT_VGA) {
-        value = m.vga.read(port, m.now);
-    } else if (owner >= PORT_CARD) {
-        value = m.card_by_owner[owner - PORT_CARD]->read(port, m.now);
+        return m.vga.read(port, m.now);
     }
-    for (const PortReadListener& l : m.port_read_listeners) {
+    if (owner >= PORT_CARD) {
+        return m.card_by_owner[owner - PORT_CARD]->read(port, m.now);
+    }
+    return 0xFF; // nothing drives the bus
+}
+
+[[gnu::noinline]] void report_port_read(MachineState& m, std::uint16_t port, std::uint8_t value) {
+    for (const Machine::PortReadListener& l : m.port_read_listeners) {
         l(m.now, port, value);
+    }
+}
+
+[[gnu::noinline]] void report_port_write(MachineState& m, std::uint16_t port, std::uint8_t value) {
+    for (const Machine::PortWriteListener& l : m.port_write_listeners) {
+        l(m.now, port, value);
+    }
+}
+
+} // namespace
+
+std::uint8_t Machine::port_in(std::uint16_t port) {
+    MachineState& m = *state_;
+    if (service_due(m)) [[unlikely]] {
+        service_point();
+    }
+    const std::uint8_t value = read_port(m, port);
+    if (!m.port_read_listeners.empty()) [[unlikely]] {
+        report_port_read(m, port, value);
     }
     advance(m, m.config.costs.io_cycle);
     return value;
 }
 
 void Machine::port_out(std::uint16_t port, std::uint8_t value) {
-    service_point();
     MachineState& m = *state_;
-    for (const PortWriteListener& l : m.port_write_listeners) {
-        l(m.now, port, value);
+    if (service_due(m)) [[unlikely]] {
+        service_point();
+    }
+    if (!m.port_write_listeners.empty()) [[unlikely]] {
+        report_port_write(m, port, value);
     }
     const std::uint8_t owner = m.port_owner[port];
     if (owner == PORT_VGA) {

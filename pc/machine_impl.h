@@ -49,6 +49,10 @@ struct MachineState;
 // (tick_injection.cpp).
 void count_injection_point(MachineState& m);
 
+// Whether a service point has anything to do (Machine::service_point, bios_timer.cpp): an armed
+// injection counts every point, and a tick can be delivered only while one is pending.
+bool service_due(const MachineState& m);
+
 struct MachineState {
     explicit MachineState(MachineConfig c);
 
@@ -106,5 +110,9 @@ struct MachineState {
     std::optional<StopReason> stop;
     std::exception_ptr host_exception; // thrown by a listener or host routine during the run
 };
+
+inline bool service_due(const MachineState& m) {
+    return m.injection_armed || m.tick_pending;
+}
 
 } // namespace pc

@@ -28,13 +28,6 @@ std::uint8_t SoundCard::status(Nanoseconds now) {
     return filter_ ? filter_(chip) : chip;
 }
 
-std::uint8_t SoundCard::read(std::uint16_t port, Nanoseconds now) {
-    if (port == *base_) {
-        return status(now);
-    }
-    return 0xFF; // the chip drives the bus only for its status port
-}
-
 void SoundCard::write(std::uint16_t port, std::uint8_t value, Nanoseconds now) {
     if (port == *base_) {
         index_ = value;

@@ -30,7 +30,11 @@ class SoundCard {
     std::optional<std::uint16_t> base_port() const { return base_; }
     bool answers(std::uint16_t port) const; // the card decodes this port
 
-    std::uint8_t read(std::uint16_t port, Nanoseconds now);
+    // The chip drives the bus only for its status port (inline: the player's pauses read the
+    // data port most).
+    std::uint8_t read(std::uint16_t port, Nanoseconds now) {
+        return port == *base_ ? status(now) : 0xFF;
+    }
     void write(std::uint16_t port, std::uint8_t value, Nanoseconds now);
 
     // The value last written to each register (00h at power-on).

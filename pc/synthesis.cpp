@@ -27,6 +27,15 @@ void Synthesis::render_until(Nanoseconds now, std::vector<std::int16_t>& out) {
     }
 }
 
+void Synthesis::render_blocks_until(Nanoseconds now, std::vector<std::int16_t>& out) {
+    const std::uint64_t b = boundary_at(now);
+    const std::uint64_t start = chip_.position();
+    if (b >= 1 && b - 1 > start) {
+        const std::uint64_t block = ym3812::Chip::BLOCK_SAMPLES;
+        render_to(start + (b - 1 - start) / block * block, out);
+    }
+}
+
 void Synthesis::finish(Nanoseconds end, std::vector<std::int16_t>& out) {
     render_to(boundary_at(end), out);
 }

@@ -31,6 +31,9 @@ class Synthesis {
     // on boundary_at(now) or later, and the chip needs one sample of look-ahead, so samples up
     // to boundary_at(now) - 2 are final.
     void render_until(Nanoseconds now, std::vector<std::int16_t>& out);
+    // The same in whole blocks of the chip's (ym3812::Chip::BLOCK_SAMPLES), the rest, less than
+    // a block, left for a later call: for a caller that can wait for its samples.
+    void render_blocks_until(Nanoseconds now, std::vector<std::int16_t>& out);
     // At the end of a run no write is to come: appends the samples up to `end`.
     void finish(Nanoseconds end, std::vector<std::int16_t>& out);
 

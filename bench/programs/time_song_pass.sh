@@ -2,7 +2,8 @@
 # Times the whole machine: songplay plays one pass of the intro's song (194.3 s of virtual time)
 # on the emulated PC, as fast as it can, writing the WAV (chip rate) and the VGM log. Reports the
 # median, fastest and slowest of several runs (user + system CPU time, so that other work on
-# the machine does not count) and the multiple of real time.
+# the machine does not count) and the multiple of real time. Each run writes new files: the
+# previous run's are removed first, so that freeing their pages is not counted.
 #
 # usage: bench/programs/time_song_pass.sh BUILD [RUNS]
 #   BUILD  a release build folder, e.g. build/release
@@ -28,6 +29,7 @@ pass_seconds=$(awk 'BEGIN { printf "%.4f", 3538 * 65536 / 1193182 }')
 
 TIMEFORMAT='%U %S'
 for _ in $(seq "$runs"); do
+    rm -f "$work/pass.wav" "$work/pass.vgm"
     { time "$songplay" "$song" --seconds "$pass_seconds" --display none --fast \
         --wav "$work/pass.wav" --vgm "$work/pass.vgm" >/dev/null 2>"$work/err"; } 2>"$work/time"
     awk '{ printf "%.4f\n", $1 + $2 }' "$work/time"

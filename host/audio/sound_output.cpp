@@ -1,8 +1,9 @@
 #include "host/audio/sound_output.h"
 
-#include <SDL2/SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace host::audio {
 
@@ -80,7 +81,14 @@ void SoundOutput::frame(pc::Nanoseconds now) {
     if (end_) {
         now = std::min(now, *end_);
     }
-    synthesis_.render_until(feed_ ? now - feed_->lead() : now, chip_samples_);
+    const pc::Nanoseconds final_at = feed_ ? now - feed_->lead() : now;
+    if (device_ || listener_) {
+        synthesis_.render_until(final_at, chip_samples_);
+    } else {
+        // Only a file takes the samples, and it can wait for them: the chip makes whole blocks
+        // at less cost than a frame's 710 samples, a block and a part.
+        synthesis_.render_blocks_until(final_at, chip_samples_);
+    }
     deliver(chip_samples_);
 }
 
@@ -93,7 +101,8 @@ bool SoundOutput::pace() {
     // cost.
     for (double excess = device_->queued_seconds() - TARGET_QUEUE_SECONDS; excess > 0;
          excess = device_->queued_seconds() - TARGET_QUEUE_SECONDS) {
-        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(excess * 1000))));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(static_cast<int>(std::max(1.0, std::floor(excess * 1000)))));
     }
     return true;
 }
@@ -123,10 +132,11 @@ void SoundOutput::finish(pc::Nanoseconds end) {
         device_->queue(converted_);
         device_->start();
         // Let it play out, but not forever if the device has stopped taking samples.
-        const Uint32 deadline =
-            SDL_GetTicks() + static_cast<Uint32>(device_->queued_seconds() * 1000) + 500;
-        while (device_->queued_seconds() > 0 && SDL_TICKS_PASSED(deadline, SDL_GetTicks()) == 0) {
-            SDL_Delay(5);
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(static_cast<int>(device_->queued_seconds() * 1000) + 500);
+        while (device_->queued_seconds() > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (device_->underruns() > 0) {
             errors_ << "the audio device ran dry " << device_->underruns() << " times\n";

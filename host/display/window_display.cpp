@@ -4,10 +4,9 @@
 #include "host/display/window_keys.h"
 #include "host/screen/frame_render.h"
 #include "host/screen/png_file.h"
+#include "host/sdl/sdl_library.h"
 #include "pc/vga.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -29,7 +28,7 @@ constexpr std::int64_t POLL_MS = 10;
 Size desktop_room(int display) {
     constexpr int DECORATION = 64;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+    if (sdl().GetDisplayUsableBounds(display, &usable) != 0) {
         return Size{720, 540};
     }
     return Size{usable.w - DECORATION / 2, usable.h - DECORATION};
@@ -64,14 +63,19 @@ std::string screenshot_file_name(const std::string& name,
 WindowDisplay::WindowDisplay(WindowSettings settings, bool every_frame, WallClock& clock,
                              std::ostream& notes)
     : settings_(std::move(settings)), every_frame_(every_frame), clock_(clock), notes_(notes) {
+    try {
+        sdl();
+    } catch (const SdlMissing& missing) {
+        throw DisplayUnavailable(std::string("cannot open a window: ") + missing.what());
+    }
     // Signals stay the program's: SDL would turn SIGINT and SIGTERM into a closed window.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A 720x400 picture scaled by whole numbers needs no graphics card: SDL's own renderer
     // on the display server's shared-memory images starts in a few milliseconds, where an
     // OpenGL context takes a hundred or more, and draws a changed frame as fast. (The
     // variables SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.)
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl().SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Keys are taken by their place on the keyboard, never as composed text, yet SDL opens
     // an X input method, which parses the locale's compose table (thousands of lines, 20 ms
     // of a start that takes 50): an empty one will do. setenv is safe here: no thread of
@@ -80,14 +84,14 @@ WindowDisplay::WindowDisplay(WindowSettings settings, bool every_frame, WallCloc
     // The window library reports each display server it fails to reach on standard error;
     // the reason that matters comes back from SDL_GetError.
     std::optional<SilencedStderr> quiet(std::in_place);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        const std::string why = SDL_GetError();
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string why = sdl().GetError();
         close();
         throw DisplayUnavailable("cannot open a window: " + why);
     }
     // Without a desktop SDL falls back to drivers that draw nowhere; only a user who names
     // one in SDL_VIDEODRIVER gets it.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         close();
@@ -100,25 +104,25 @@ WindowDisplay::WindowDisplay(WindowSettings settings, bool every_frame, WallCloc
     if (settings_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    window_ = sdl().CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (window_) {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        renderer_ = sdl().CreateRenderer(window_, -1, 0);
     }
     if (renderer_) {
         const Size texture = picture_size(settings_.aspect, 1);
-        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                    texture.width, texture.height);
+        screen_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      texture.width, texture.height);
     }
     if (!screen_) {
-        const std::string why = SDL_GetError();
+        const std::string why = sdl().GetError();
         close();
         throw DisplayUnavailable("cannot open a window: " + why);
     }
     quiet.reset();
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-    SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-    SDL_StopTextInput(); // keys come as keys; no input method in between
+    sdl().SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    sdl().ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    sdl().StopTextInput(); // keys come as keys; no input method in between
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -127,22 +131,22 @@ WindowDisplay::~WindowDisplay() {
 
 void WindowDisplay::close() {
     if (screen_) {
-        SDL_DestroyTexture(screen_);
+        sdl().DestroyTexture(screen_);
         screen_ = nullptr;
     }
     if (renderer_) {
-        SDL_DestroyRenderer(renderer_);
+        sdl().DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
     if (window_) {
-        SDL_DestroyWindow(window_);
+        sdl().DestroyWindow(window_);
         window_ = nullptr;
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sdl().WasInit(SDL_INIT_VIDEO)) {
+        sdl().QuitSubSystem(SDL_INIT_VIDEO);
         // The last part of SDL to go takes SDL's own connections (the session bus) with it.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
-            SDL_Quit();
+        if (sdl().WasInit(SDL_INIT_EVERYTHING) == 0) {
+            sdl().Quit();
         }
     }
 }
@@ -150,7 +154,7 @@ void WindowDisplay::close() {
 unsigned long WindowDisplay::x11_window() const {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (window_ && sdl().GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
         return info.info.x11.window;
     }
     return 0;
@@ -177,7 +181,7 @@ void WindowDisplay::draw(const pc::FrameSnapshot& frame) {
         image_ = render_text_screen(frame, settings_.font.glyphs());
         const RgbImage& picture =
             settings_.aspect == Aspect::square ? image_ : (stretched_ = stretch_to_4_3(image_));
-        SDL_UpdateTexture(screen_, nullptr, picture.pixels.data(), picture.width * 3);
+        sdl().UpdateTexture(screen_, nullptr, picture.pixels.data(), picture.width * 3);
         shown_ = frame;
         present_needed_ = true;
     }
@@ -192,24 +196,24 @@ void WindowDisplay::present() {
     present_needed_ = false;
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    sdl().GetRendererOutputSize(renderer_, &width, &height);
     const Rect place = picture_place(settings_.aspect, Size{width, height});
     const Size one = picture_size(settings_.aspect, 1);
     const bool whole = place.width % one.width == 0 && place.height % one.height == 0;
-    SDL_SetTextureScaleMode(screen_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    sdl().SetTextureScaleMode(screen_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     if (place.width < width || place.height < height) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255); // the border around the picture
-        SDL_RenderClear(renderer_);
+        sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255); // the border around the picture
+        sdl().RenderClear(renderer_);
     }
     const SDL_Rect target = sdl_rect(place);
-    SDL_RenderCopy(renderer_, screen_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    sdl().RenderCopy(renderer_, screen_, nullptr, &target);
+    sdl().RenderPresent(renderer_);
 }
 
 void WindowDisplay::toggle_fullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    const bool full = (sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdl().ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     present_needed_ = true;
 }
 
@@ -263,7 +267,7 @@ WindowDisplay::Happened WindowDisplay::handle(const SDL_Event& event,
 std::vector<pc::Keystroke> WindowDisplay::take_keys() {
     std::vector<pc::Keystroke> keys;
     SDL_Event event;
-    while (window_ && SDL_PollEvent(&event)) {
+    while (window_ && sdl().PollEvent(&event)) {
         if (handle(event, keys) == Happened::closed && !stop_) {
             stop_ = UserStop{"the window was closed before the program ended", 1};
         }
@@ -296,7 +300,7 @@ void WindowDisplay::show_final_screen(const FramesAfterEnd& frames) {
         // with an X error as SDL shuts down. A poll every 10 ms costs next to nothing.
         for (WallClock::time_point t = now; t < wake; t = clock_.now()) {
             SDL_Event event;
-            while (SDL_PollEvent(&event)) {
+            while (sdl().PollEvent(&event)) {
                 if (handle(event, ignored) != Happened::nothing) {
                     return; // a key, or the window closed: the user has seen it
                 }
@@ -305,7 +309,7 @@ void WindowDisplay::show_final_screen(const FramesAfterEnd& frames) {
                 present(); // uncovered or resized: the same picture again
             }
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - t);
-            SDL_Delay(static_cast<Uint32>(std::min<std::int64_t>(left.count(), POLL_MS)));
+            sdl().Delay(static_cast<Uint32>(std::min<std::int64_t>(left.count(), POLL_MS)));
         }
     }
 }

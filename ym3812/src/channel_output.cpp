@@ -14,6 +14,7 @@
 #include "ym3812/output.h"
 
 #include <array>
+#include <cstddef>
 #include <utility>
 
 namespace ym3812::engine {
@@ -21,6 +22,48 @@ namespace ym3812::engine {
 namespace {
 
 constexpr std::size_t LANES_PER_LOOP = 3;
+
+// The waveforms repeated over every phase a lookup of the loop can reach, so that it needs no
+// 10-bit mask: the phase used (0-1023) plus the carrier's input (a modulator output,
+// -4085..4084) or the modulator's feedback (the sum of two outputs shifted right by at least 2)
+// lies in -4085..5107. The loop indexes them from phase 0 with a signed phase. Filled at the
+// first pass rather than at compile time, which would add 72 KB to the program.
+constexpr std::size_t WIDE_PHASES_BEFORE = 4096;
+constexpr std::size_t WIDE_PHASES = WIDE_PHASES_BEFORE + 1024 + 4096;
+static_assert(WIDE_PHASES_BEFORE % 1024 == 0, "whole periods before phase 0");
+static_assert(WIDE_PHASES_BEFORE >= 4085 && WIDE_PHASES - WIDE_PHASES_BEFORE >= 1024 + 4084,
+              "room for every phase plus input");
+
+class WideWaves {
+  public:
+    WideWaves() {
+        for (std::size_t w = 0; w < WAVE_TABLES.size(); ++w) {
+            for (std::size_t i = 0; i < WIDE_PHASES; ++i) {
+                waves_[w][i] = WAVE_TABLES[w][i & 0x3FF];
+            }
+        }
+    }
+    // The wide form of a wave table (one of WAVE_TABLES), at its phase 0.
+    const std::uint16_t* at_phase_zero(const std::uint16_t* wave) const {
+        const auto w = std::size_t(wave - WAVE_TABLES[0].data()) / WAVE_TABLES[0].size();
+        return waves_[w].data() + WIDE_PHASES_BEFORE;
+    }
+
+  private:
+    std::array<std::array<std::uint16_t, WIDE_PHASES>, WAVE_TABLES.size()> waves_;
+};
+
+const WideWaves& wide_waves() {
+    static const WideWaves waves;
+    return waves;
+}
+
+// operator_output_fast() on a wide wave (its phase needs no mask). The lookups are in pointer
+// width, so that no index needs widening.
+inline std::ptrdiff_t wide_output(const std::uint16_t* wide_wave, std::ptrdiff_t phase,
+                                  std::size_t attenuation_log) {
+    return OUTPUT_TABLE[std::size_t(wide_wave[phase]) + attenuation_log];
+}
 
 // One channel in a loop: its operators' buffers (the carrier's lie 3 slots further), waveforms
 // and feedback, and the modulator's feedback history.
@@ -58,38 +101,38 @@ void run_lanes(Lane* lanes, Span span, std::int32_t* sum, std::int32_t* carrier_
     const std::uint16_t* mod_wave[N];
     const std::uint16_t* car_wave[N];
     int shift[N];
-    int out1[N];
-    int out2[N];
+    std::ptrdiff_t out1[N];
+    std::ptrdiff_t out2[N];
     for (std::size_t l = 0; l < N; ++l) {
         const OperatorBuffers* mod = lanes[l].modulator;
         mod_attenuation[l] = mod->attenuation.data();
         mod_phase[l] = mod->phase.data();
         car_attenuation[l] = mod[3].attenuation.data();
         car_phase[l] = mod[3].phase.data();
-        mod_wave[l] = SINE ? WAVE_TABLES[0].data() : lanes[l].modulator_wave;
-        car_wave[l] = SINE ? WAVE_TABLES[0].data() : lanes[l].carrier_wave;
+        // Lanes on waveform 0 all read the one wide sine.
+        mod_wave[l] = SINE ? lanes[0].modulator_wave : lanes[l].modulator_wave;
+        car_wave[l] = SINE ? lanes[0].modulator_wave : lanes[l].carrier_wave;
         shift[l] = lanes[l].shift;
         out1[l] = lanes[l].out1;
         out2[l] = lanes[l].out2;
     }
     // One step of every lane, its new output going into `newest`: the history is symmetric in
     // its two entries, so two steps in turn fill one and then the other and need no moves.
-    const auto step = [&](std::size_t i, int* newest, const int* other) {
-        int carriers = 0;
-        int modulators = 0;
+    const auto step = [&](std::size_t i, std::ptrdiff_t* newest, const std::ptrdiff_t* other) {
+        std::ptrdiff_t carriers = 0;
+        std::ptrdiff_t modulators = 0;
         for (std::size_t l = 0; l < N; ++l) {
-            const int feedback = FEEDBACK ? (newest[l] + other[l]) >> shift[l] : 0;
-            const int m = operator_output_fast(mod_wave[l], mod_phase[l][i] + unsigned(feedback),
-                                               mod_attenuation[l][i]);
+            const std::ptrdiff_t feedback = FEEDBACK ? (newest[l] + other[l]) >> shift[l] : 0;
+            const std::ptrdiff_t m =
+                wide_output(mod_wave[l], mod_phase[l][i] + feedback, mod_attenuation[l][i]);
             newest[l] = m;
-            const unsigned input = ADDITIVE ? 0u : unsigned(m);
-            carriers +=
-                operator_output_fast(car_wave[l], car_phase[l][i] + input, car_attenuation[l][i]);
+            const std::ptrdiff_t input = ADDITIVE ? 0 : m;
+            carriers += wide_output(car_wave[l], car_phase[l][i] + input, car_attenuation[l][i]);
             modulators += m;
         }
-        carrier_sum[i] += carriers;
+        carrier_sum[i] += std::int32_t(carriers);
         if (ADDITIVE) {
-            sum[i] += modulators;
+            sum[i] += std::int32_t(modulators);
         }
     };
     std::size_t i = span.from;
@@ -104,8 +147,8 @@ void run_lanes(Lane* lanes, Span span, std::int32_t* sum, std::int32_t* carrier_
         }
     }
     for (std::size_t l = 0; l < N; ++l) {
-        lanes[l].out1 = out1[l];
-        lanes[l].out2 = out2[l];
+        lanes[l].out1 = int(out1[l]);
+        lanes[l].out2 = int(out2[l]);
     }
 }
 
@@ -152,6 +195,7 @@ void output_stage(State& state, const int* channels, const ChannelPlan* plans, s
         return;
     }
     const Span span = plans[0].span;
+    const WideWaves& wide = wide_waves();
     std::array<std::array<Lane, CHANNEL_COUNT>, LANE_KINDS> lanes;
     std::array<std::size_t, LANE_KINDS> lane_count{};
     std::array<int, CHANNEL_COUNT> rest_channels;
@@ -172,13 +216,14 @@ void output_stage(State& state, const int* channels, const ChannelPlan* plans, s
                             plan.params.modulator_wave == WAVE_TABLES[0].data() &&
                                 plan.params.carrier_wave == WAVE_TABLES[0].data()};
         const auto kind_index = std::size_t(kind.index());
-        lanes[kind_index][lane_count[kind_index]++] = Lane{&state.buffers.op[ms],
-                                                           plan.params.modulator_wave,
-                                                           plan.params.carrier_wave,
-                                                           plan.params.feedback_shift,
-                                                           mod.out1,
-                                                           mod.out2,
-                                                           c};
+        lanes[kind_index][lane_count[kind_index]++] =
+            Lane{&state.buffers.op[ms],
+                 wide.at_phase_zero(plan.params.modulator_wave),
+                 wide.at_phase_zero(plan.params.carrier_wave),
+                 plan.params.feedback_shift,
+                 mod.out1,
+                 mod.out2,
+                 c};
     }
 
     std::int32_t* sum = state.buffers.sum.data();
@@ -208,9 +253,9 @@ void output_stage(State& state, const int* channels, const ChannelPlan* plans, s
                 // The carrier's output of the span's last step, recomputed from its input.
                 const OperatorBuffers& car = lane.modulator[3];
                 const std::size_t last = span.to - 1;
-                const unsigned input = additive ? 0u : unsigned(lane.out1);
-                state.channels[lane.channel].delayed_carrier = operator_output_fast(
-                    lane.carrier_wave, car.phase[last] + input, car.attenuation[last]);
+                const std::ptrdiff_t input = additive ? 0 : lane.out1;
+                state.channels[lane.channel].delayed_carrier = int(
+                    wide_output(lane.carrier_wave, car.phase[last] + input, car.attenuation[last]));
             }
         }
     }

@@ -18,6 +18,7 @@
 // definition, and the path for runs too short for a block.
 #pragma once
 
+#include "ym3812/chip.h"
 #include "ym3812/envelope.h"
 #include "ym3812/layout.h"
 
@@ -71,10 +72,10 @@ struct Channel {
     std::int32_t delayed_carrier = 0; // channels 6-8: carrier output of the previous step
 };
 
-inline constexpr std::size_t BLOCK_STEPS = 512;
-// Entries past a block's end that a run of attenuations or phases may write (envelope.cpp,
-// phase.cpp).
-inline constexpr std::size_t FILL_OVERRUN = 8;
+inline constexpr std::size_t BLOCK_STEPS = Chip::BLOCK_SAMPLES;
+// Runs of attenuations or phases are written this many steps at a time, and so may write up to
+// FILL_OVERRUN - 1 entries past a block's end (envelope.cpp, phase.cpp).
+inline constexpr std::size_t FILL_OVERRUN = 16;
 static_assert(BLOCK_STEPS <= 1024, "a block must hold at most one vibrato change");
 
 // Steps from .. to - 1 of the block (indices into the block's buffers).

@@ -90,17 +90,20 @@ inline std::uint16_t step_attenuation(int level, int base, int tremolo, int am_m
     return attenuation_log(level + base + (tremolo & am_mask));
 }
 
-// Runs of equal attenuations are written eight steps at a time, and may run up to
-// FILL_OVERRUN - 1 entries past their end (the buffers have room): those entries belong to
-// later steps of the block, and every step's attenuation is written again before it is read.
+// Runs of equal attenuations are written sixteen steps at a time (two vectors of eight), and
+// may run up to FILL_OVERRUN - 1 entries past their end (the buffers have room): those entries
+// belong to later steps of the block, and every step's attenuation is written again before it
+// is read.
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 using I16x8 = std::int16_t __attribute__((vector_size(16)));
-static_assert(FILL_OVERRUN == sizeof(U16x8) / sizeof(std::uint16_t));
+constexpr std::size_t VECTOR_STEPS = sizeof(U16x8) / sizeof(std::uint16_t);
+static_assert(FILL_OVERRUN == 2 * VECTOR_STEPS);
 
 void fill_steps(std::uint16_t* attenuation, std::size_t from, std::size_t to, std::uint16_t value) {
     const U16x8 run = U16x8{} + value;
     for (std::size_t i = from; i < to; i += FILL_OVERRUN) {
         std::memcpy(attenuation + i, &run, sizeof run);
+        std::memcpy(attenuation + i + VECTOR_STEPS, &run, sizeof run);
     }
 }
 
@@ -115,12 +118,16 @@ void fill_attenuation(const EnvelopeParams& env, const Counters& counters, int l
     // base + tremolo stays far inside 16 bits (level 511, 4 x TL 252, key scale 224, 26).
     const std::int16_t* tremolo = counters.tremolo.data();
     const I16x8 limit = I16x8{} + std::int16_t(ATTENUATION_SILENT);
-    for (std::size_t i = from; i < to; i += FILL_OVERRUN) {
+    const auto eight_steps = [&](std::size_t i) {
         I16x8 t;
         std::memcpy(&t, tremolo + i, sizeof t);
         const I16x8 total = t + std::int16_t(base);
         const I16x8 log = (total < limit ? total : limit) * std::int16_t(8);
         std::memcpy(attenuation + i, &log, sizeof log);
+    };
+    for (std::size_t i = from; i < to; i += FILL_OVERRUN) {
+        eight_steps(i);
+        eight_steps(i + VECTOR_STEPS);
     }
 }
 

@@ -13,8 +13,10 @@
 #include "engine.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ym3812::engine {
 
@@ -40,32 +42,43 @@ void for_each_increment(const PhaseParts& parts, const Counters& counters, Span 
 }
 
 // The phases used by steps from .. to - 1 at one increment, the first reading `running`; returns
-// the accumulator after them. Eight steps at a time in four 32-bit lanes: each lane holds the
-// accumulators of two neighbouring steps and packs their phases into its low and high halves,
-// which in little-endian memory are the two steps in order. The last eight may run up to
-// FILL_OVERRUN - 1 entries past `to` (the buffer has room): those belong to later steps, whose
-// phases are written after these.
+// the accumulator after them. Sixteen steps at a time, with the 19-bit accumulator held in the
+// top bits of 32-bit lanes (shifted left by 13): it wraps with them, and its top ten bits, the
+// phase used, come out with one shift and no mask. With SSE2 each two groups of four steps are
+// packed into 16 bits by the saturating pack (a phase is at most 1023). The last sixteen may run
+// up to FILL_OVERRUN - 1 entries past `to` (the buffer has room): those belong to later steps,
+// whose phases are written after these.
 std::uint32_t fill_phases(std::uint16_t* used, std::size_t from, std::size_t to,
                           std::uint32_t running, std::uint32_t increment) {
-    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-    static_assert(FILL_OVERRUN == 2 * sizeof(U32x4) / sizeof(std::uint32_t));
     const std::uint32_t after = running + increment * std::uint32_t(to - from);
-    if constexpr (std::endian::native == std::endian::little) {
-        U32x4 even = U32x4{0, 2, 4, 6} * increment + running;
-        U32x4 odd = even + increment;
-        const std::uint32_t stride = 8 * increment;
-        for (std::size_t i = from; i < to; i += FILL_OVERRUN) {
-            const U32x4 pair = ((even >> 9) & 0x3FF) | ((odd << 7) & 0x3FF0000);
-            std::memcpy(used + i, &pair, sizeof pair);
-            even += stride;
-            odd += stride;
-        }
-    } else {
-        for (std::size_t i = from; i < to; ++i) {
-            used[i] = std::uint16_t((running >> 9) & 0x3FF);
-            running += increment;
-        }
+    constexpr int TOP = 32 - 19;         // the accumulator's shift into the top bits
+    constexpr int PHASE_SHIFT = 32 - 10; // and the phase used's back out of them
+    const std::uint32_t top = running << TOP;
+    const std::uint32_t step = increment << TOP;
+    std::size_t i = from;
+#if defined(__SSE2__)
+    static_assert(FILL_OVERRUN == 16);
+    const auto lanes = [](std::uint32_t v) { return int(v); }; // modulo 2^32
+    __m128i low =
+        _mm_set_epi32(lanes(top + 3 * step), lanes(top + 2 * step), lanes(top + step), lanes(top));
+    __m128i high = _mm_add_epi32(low, _mm_set1_epi32(lanes(4 * step)));
+    const __m128i stride = _mm_set1_epi32(lanes(8 * step));
+    const auto eight_steps = [&](std::size_t at) {
+        const __m128i phases =
+            _mm_packs_epi32(_mm_srli_epi32(low, PHASE_SHIFT), _mm_srli_epi32(high, PHASE_SHIFT));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(used + at), phases);
+        low = _mm_add_epi32(low, stride);
+        high = _mm_add_epi32(high, stride);
+    };
+    for (; i < to; i += FILL_OVERRUN) {
+        eight_steps(i);
+        eight_steps(i + 8);
     }
+#else
+    for (std::uint32_t accumulator = top; i < to; ++i, accumulator += step) {
+        used[i] = std::uint16_t(accumulator >> PHASE_SHIFT);
+    }
+#endif
     return after;
 }
 
