@@ -4,6 +4,7 @@
 #include "host/run/start_screen.h"
 #include "host/screen/frame_render.h"
 #include "pc/machine.h"
+#include "tests/app/png_reading.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <png.h>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -301,26 +301,8 @@ TEST_F(IntroRun, CardAtAnotherPort) {
     EXPECT_EQ(text.find(" 0389 "), std::string::npos);
 }
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-Png read_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Png png;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return png;
-    }
-    image.format = PNG_FORMAT_RGB;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr);
-    return png;
-}
+using app_test::Png;
+using app_test::read_png;
 
 // The largest colour component of any pixel.
 int brightest(const Png& png) {

@@ -3,6 +3,7 @@
 // sample to each kind of register, which is where the block path cuts spans and parts inside a
 // block. The dense streams are also held to the reference model of the tests. (The reference
 // vectors go through both paths in reference_vectors_test.cpp.)
+#include "path_comparison.h"
 #include "random_stream.h"
 #include "reference_model.h"
 #include "ym3812/chip.h"
@@ -16,36 +17,9 @@
 namespace ym3812 {
 namespace {
 
-std::vector<std::int16_t> render(const std::vector<RegisterWrite>& writes, std::uint64_t length,
-                                 Chip::Path path) {
-    Chip chip;
-    chip.set_path(path);
-    for (const RegisterWrite& w : writes) {
-        chip.write(w);
-    }
-    std::vector<std::int16_t> out(static_cast<std::size_t>(length));
-    chip.generate(out);
-    return out;
-}
-
-std::vector<std::int16_t> render_with_model(const std::vector<RegisterWrite>& writes,
-                                            std::uint64_t length) {
-    test::ReferenceModel model;
-    for (const RegisterWrite& w : writes) {
-        model.write(w.boundary, w.reg, w.value);
-    }
-    return model.render(length);
-}
-
-void expect_same(const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& want,
-                 const std::string& what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
-    if (mismatch.first != got.end()) {
-        FAIL() << what << ": first differing sample " << (mismatch.first - got.begin()) << ": "
-               << *mismatch.second << " expected, block path " << *mismatch.first;
-    }
-}
+using test::expect_same;
+using test::render;
+using test::render_with_model;
 
 class BlocksOnRandomStream : public ::testing::TestWithParam<std::uint32_t> {};
 
