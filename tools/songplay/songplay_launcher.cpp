@@ -11,6 +11,7 @@
 #include "tools/songplay/songplay_options.h"
 #include "tools/songplay/songplay_sound_feed.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace songplay {
@@ -94,7 +95,10 @@ int run_songplay(std::span<const std::string_view> arguments, std::ostream& out,
                  std::ostream& err) {
     return run_songplay(arguments, out, err,
                         [&err](const host::RunOptions& options, host::WallClock& clock) {
-                            return host::make_display(options, clock, host::WindowSettings{}, err);
+                            // Q quits at once: the song's screen is no farewell to linger on.
+                            host::WindowSettings window;
+                            window.linger = std::chrono::milliseconds(0);
+                            return host::make_display(options, clock, window, err);
                         });
 }
 
