@@ -103,6 +103,70 @@ std::uint64_t Vector::sample_count() const {
     return total;
 }
 
+VectorLine parse_vector_line(std::string_view line) {
+    auto fail = [](std::string what) {
+        VectorLine result;
+        result.error = std::move(what);
+        return result;
+    };
+    const std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) {
+        line = line.substr(0, hash);
+    }
+    if (line.find('\r') != std::string_view::npos) {
+        return fail("carriage return in line (only LF line endings are accepted)");
+    }
+    const std::vector<std::string_view> fields = split_fields(line);
+    if (fields.empty()) {
+        return {};
+    }
+    VectorCommand command;
+    if (fields[0] == "w") {
+        if (fields.size() != 3) {
+            return fail("'w' takes a register and a value, got " +
+                        std::to_string(fields.size() - 1) + " fields");
+        }
+        const std::optional<int> reg = parse_hex_byte(fields[1]);
+        if (!reg) {
+            return fail("bad register '" + printable(fields[1]) +
+                        "': expected one or two hexadecimal digits");
+        }
+        if (*reg > 0xF5) {
+            return fail("register " + printable(fields[1]) + " is above F5");
+        }
+        const std::optional<int> value = parse_hex_byte(fields[2]);
+        if (!value) {
+            return fail("bad value '" + printable(fields[2]) +
+                        "': expected one or two hexadecimal digits");
+        }
+        command.kind = VectorCommand::Kind::write;
+        command.reg = std::uint8_t(*reg);
+        command.value = std::uint8_t(*value);
+    } else if (fields[0] == "s") {
+        if (fields.size() != 2) {
+            return fail("'s' takes one sample count, got " + std::to_string(fields.size() - 1) +
+                        " fields");
+        }
+        std::uint64_t count = 0;
+        switch (parse_count(fields[1], count)) {
+        case CountError::not_decimal:
+            return fail("bad sample count '" + printable(fields[1]) +
+                        "': expected a decimal number");
+        case CountError::too_large:
+            return fail("sample count " + printable(fields[1]) + " is too large");
+        case CountError::none:
+            break;
+        }
+        command.kind = VectorCommand::Kind::samples;
+        command.count = count;
+    } else {
+        return fail("unknown command '" + printable(fields[0]) + "' (expected 'w' or 's')");
+    }
+    VectorLine result;
+    result.command = command;
+    return result;
+}
+
 VectorParse parse_vector(std::string_view text, std::string_view source_name) {
     Vector vector;
     std::uint64_t total = 0;
@@ -113,7 +177,7 @@ VectorParse parse_vector(std::string_view text, std::string_view source_name) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view line = text.substr(pos, end - pos);
+        const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++line_number;
 
@@ -123,66 +187,21 @@ VectorParse parse_vector(std::string_view text, std::string_view source_name) {
                 std::string(source_name) + ":" + std::to_string(line_number) + ": " + what;
             return result;
         };
-
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos) {
-            line = line.substr(0, hash);
+        VectorLine parsed = parse_vector_line(line);
+        if (!parsed.error.empty()) {
+            return fail(parsed.error);
         }
-        if (line.find('\r') != std::string_view::npos) {
-            return fail("carriage return in line (only LF line endings are accepted)");
-        }
-        const std::vector<std::string_view> fields = split_fields(line);
-        if (fields.empty()) {
+        if (!parsed.command) {
             continue;
         }
-
-        VectorCommand command;
-        command.line = line_number;
-        if (fields[0] == "w") {
-            if (fields.size() != 3) {
-                return fail("'w' takes a register and a value, got " +
-                            std::to_string(fields.size() - 1) + " fields");
-            }
-            const std::optional<int> reg = parse_hex_byte(fields[1]);
-            if (!reg) {
-                return fail("bad register '" + printable(fields[1]) +
-                            "': expected one or two hexadecimal digits");
-            }
-            if (*reg > 0xF5) {
-                return fail("register " + printable(fields[1]) + " is above F5");
-            }
-            const std::optional<int> value = parse_hex_byte(fields[2]);
-            if (!value) {
-                return fail("bad value '" + printable(fields[2]) +
-                            "': expected one or two hexadecimal digits");
-            }
-            command.kind = VectorCommand::Kind::write;
-            command.reg = std::uint8_t(*reg);
-            command.value = std::uint8_t(*value);
-        } else if (fields[0] == "s") {
-            if (fields.size() != 2) {
-                return fail("'s' takes one sample count, got " + std::to_string(fields.size() - 1) +
-                            " fields");
-            }
-            std::uint64_t count = 0;
-            switch (parse_count(fields[1], count)) {
-            case CountError::not_decimal:
-                return fail("bad sample count '" + printable(fields[1]) +
-                            "': expected a decimal number");
-            case CountError::too_large:
-                return fail("sample count " + printable(fields[1]) + " is too large");
-            case CountError::none:
-                break;
-            }
-            if (count > std::numeric_limits<std::uint64_t>::max() - total) {
+        VectorCommand& command = *parsed.command;
+        if (command.kind == VectorCommand::Kind::samples) {
+            if (command.count > std::numeric_limits<std::uint64_t>::max() - total) {
                 return fail("total sample count is too large");
             }
-            total += count;
-            command.kind = VectorCommand::Kind::samples;
-            command.count = count;
-        } else {
-            return fail("unknown command '" + printable(fields[0]) + "' (expected 'w' or 's')");
+            total += command.count;
         }
+        command.line = line_number;
         vector.commands.push_back(command);
     }
     VectorParse result;

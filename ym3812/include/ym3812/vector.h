@@ -44,6 +44,15 @@ struct VectorParse {
     std::string error;
 };
 
+// One line of a vector, without its line feed: its command, none for a blank or comment
+// line, or the reason it is wrong (`error`, without the name and line). For readers that take
+// a vector line by line; parse_vector reads a whole text with it.
+struct VectorLine {
+    std::optional<VectorCommand> command;
+    std::string error;
+};
+VectorLine parse_vector_line(std::string_view line);
+
 VectorParse parse_vector(std::string_view text, std::string_view source_name);
 VectorParse load_vector(const std::filesystem::path& path);
 
