@@ -4,7 +4,7 @@
 #include "host/run/start_screen.h"
 #include "host/screen/frame_render.h"
 #include "pc/machine.h"
-#include "tests/app/png_reading.h"
+#include "tests/support/png_reading.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -301,8 +301,8 @@ TEST_F(IntroRun, CardAtAnotherPort) {
     EXPECT_EQ(text.find(" 0389 "), std::string::npos);
 }
 
-using app_test::Png;
-using app_test::read_png;
+using test_support::Png;
+using test_support::read_png;
 
 // The largest colour component of any pixel.
 int brightest(const Png& png) {

@@ -3,8 +3,8 @@
 // closing it before the end stops the run; the final screen with DOS's fresh prompt stays up
 // until a key.
 #include "tests/app/child_process.h"
-#include "tests/app/png_reading.h"
 #include "tests/host/display/x_display.h"
+#include "tests/support/png_reading.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ class IntroWindow : public ::testing::Test {
     }
 
     // Reads the window until it shows `png` or 5 s pass.
-    bool window_shows(unsigned long window, const app_test::Png& png) const {
+    bool window_shows(unsigned long window, const test_support::Png& png) const {
         const auto end = std::chrono::steady_clock::now() + 5s;
         do {
             const host::RgbImage seen = x_->capture(window);
@@ -82,7 +82,7 @@ TEST_F(IntroWindow, ShowsWhatTheScreenshotShowsAndCtrlCEndsTheShow) {
     app_test::ChildProcess shooting(intro(
         {"--display", "none", "--fast", "--keys", "5", "--screenshot", "2.5:" + file("shot.png")}));
     ASSERT_EQ(shooting.wait(30s), 0) << shooting.err();
-    const app_test::Png shot = app_test::read_png(file("shot.png"));
+    const test_support::Png shot = test_support::read_png(file("shot.png"));
     // No --display: a desktop is there, so the window it is.
     app_test::ChildProcess run(intro({"--linger", "0"}));
     const unsigned long window = x_->find_window("intro", 10s);
@@ -127,14 +127,14 @@ TEST_F(IntroWindow, FinalScreenShowsTheFreshPromptUntilAKey) {
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_FALSE(saved.empty()) << run.err();
-    const app_test::Png window_shot = app_test::read_png((folder_ / saved).string());
-    const app_test::Png program_end = app_test::read_png(file("end.png"));
+    const test_support::Png window_shot = test_support::read_png((folder_ / saved).string());
+    const test_support::Png program_end = test_support::read_png(file("end.png"));
     ASSERT_EQ(window_shot.width, 720);
     ASSERT_EQ(program_end.width, 720);
     EXPECT_TRUE(window_shows(window, window_shot));
     // The farewell on rows 0-2 as the program left it; row 3 empty; the prompt "C:\INTRO>"
     // on row 4, which the program's own final screen does not have.
-    const auto rows = [](const app_test::Png& png, int first, int last) {
+    const auto rows = [](const test_support::Png& png, int first, int last) {
         return std::vector<std::uint8_t>(png.rgb.begin() + first * 16 * 720 * 3,
                                          png.rgb.begin() + (last + 1) * 16 * 720 * 3);
     };

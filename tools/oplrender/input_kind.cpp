@@ -2,7 +2,7 @@
 
 #include "tools/oplrender/line_reader.h"
 #include "tools/oplrender/register_stream.h"
-#include "tools/oplrender/text_fields.h"
+#include "ym3812/text_fields.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +28,7 @@ InputKind input_kind(const std::string& path) {
         if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
             text = text.substr(0, hash);
         }
-        const std::vector<std::string_view> fields = split_fields(text);
+        const std::vector<std::string_view> fields = ym3812::split_fields(text);
         if (!fields.empty()) {
             return fields[0][0] >= '0' && fields[0][0] <= '9' ? InputKind::trace
                                                               : InputKind::vector;

@@ -1,26 +1,13 @@
 #include "web/src/dropped_asset.h"
 
 #include "host/files/output_file.h"
+#include "host/intro_assets/song_room.h"
 #include "host/picture_source/source_format.h"
 
 #include <filesystem>
 
-#ifdef INTRO_COM_TEMPLATE
-#include "IntroComTemplate.h" // from the native build's INTRO.COM: the room it leaves for a song
-#endif
-
 namespace web {
 namespace {
-
-// The launcher refuses a song that the .COM has no room for, so that whatever previews can be
-// made into a program; so does the page when the native build it came with made the .COM.
-std::uint32_t song_room() {
-#ifdef INTRO_COM_TEMPLATE
-    return intro_com::SONG_ROOM;
-#else
-    return host::assets::native_song_room();
-#endif
-}
 
 const std::filesystem::path DROP_FOLDER = "/dropped";
 
@@ -72,7 +59,8 @@ CheckedAsset check_dropped(std::string_view name, std::span<const std::uint8_t> 
         const auto picture = host::assets::read_picture_file(file.path(), messages);
         return {AssetKind::picture, {picture.begin(), picture.end()}};
     }
-    return {AssetKind::song, host::assets::read_song_file(file.path(), song_room(), messages)};
+    return {AssetKind::song,
+            host::assets::read_song_file(file.path(), host::assets::song_room(), messages)};
 }
 
 } // namespace web

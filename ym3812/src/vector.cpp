@@ -1,5 +1,7 @@
 #include "ym3812/vector.h"
 
+#include "ym3812/text_fields.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,48 +12,6 @@
 namespace ym3812 {
 
 namespace {
-
-bool is_separator(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// A field as it can be shown in a message: printable ASCII kept, anything else as \xNN.
-std::string printable(std::string_view field) {
-    std::string out;
-    for (const char c : field) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F) {
-            out += c;
-        } else {
-            static constexpr char HEX[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += HEX[u >> 4];
-            out += HEX[u & 15];
-        }
-    }
-    return out;
-}
-
-std::optional<int> parse_hex_byte(std::string_view field) {
-    if (field.empty() || field.size() > 2) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const char c : field) {
-        int digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
-            return std::nullopt;
-        }
-        value = value * 16 + digit;
-    }
-    return value;
-}
 
 enum class CountError { none, not_decimal, too_large };
 
@@ -71,24 +31,6 @@ CountError parse_count(std::string_view field, std::uint64_t& count) {
         count = count * 10 + digit;
     }
     return CountError::none;
-}
-
-std::vector<std::string_view> split_fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_separator(line[i])) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && !is_separator(line[i])) {
-            ++i;
-        }
-        if (i > start) {
-            fields.push_back(line.substr(start, i - start));
-        }
-    }
-    return fields;
 }
 
 } // namespace

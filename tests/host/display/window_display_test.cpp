@@ -5,10 +5,10 @@
 #include "host/screen/frame_render.h"
 #include "mode3_frame.h"
 #include "tests/host/display/x_display.h"
+#include "tests/support/png_reading.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -141,27 +141,8 @@ TEST(Window, KeysReachTheProgramAsAPcKeyboardGivesThem) {
     EXPECT_FALSE(window.user_stop());
 }
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-Png read_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Png png;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return png;
-    }
-    image.format = PNG_FORMAT_RGB;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr);
-    return png;
-}
+using test_support::Png;
+using test_support::read_png;
 
 TEST(Window, F12SavesTheUnscaledScreenNamedWithTheTime) {
     SKIP_WITHOUT_XVFB();

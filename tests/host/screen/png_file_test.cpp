@@ -1,11 +1,11 @@
 #include "host/screen/frame_render.h"
 #include "host/screen/png_file.h"
 #include "mode3_frame.h"
+#include "tests/support/png_reading.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 namespace {
@@ -13,23 +13,6 @@ namespace {
 std::filesystem::path temporary_path(const char* name) {
     return std::filesystem::temp_directory_path() /
            (std::string("app_test_") + std::to_string(getpid()) + "_" + name);
-}
-
-struct DecodedPng {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-DecodedPng read_png(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << png.message;
-    png.format = PNG_FORMAT_RGB;
-    DecodedPng out{static_cast<int>(png.width), static_cast<int>(png.height),
-                   std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
-    EXPECT_TRUE(png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr)) << png.message;
-    return out;
 }
 
 TEST(PngFile, ScreenReadsBackPixelForPixel) {
@@ -40,7 +23,7 @@ TEST(PngFile, ScreenReadsBackPixelForPixel) {
     const host::RgbImage image = host::render_text_screen(frame);
     const std::filesystem::path path = temporary_path("screen.png");
     host::write_png(path.string(), image);
-    const DecodedPng decoded = read_png(path.string());
+    const test_support::Png decoded = test_support::read_png(path.string());
     std::filesystem::remove(path);
     EXPECT_EQ(decoded.width, 720);
     EXPECT_EQ(decoded.height, 400);

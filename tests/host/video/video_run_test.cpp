@@ -3,6 +3,7 @@
 #include "app/intro_launcher.h"
 #include "host/video/frame_timeline.h"
 #include "pc/chip_clock.h"
+#include "tests/support/png_reading.h"
 #include "tests/support/song_module_builder.h"
 #include "tools/songplay/songplay_launcher.h"
 #include "video_decoding.h"
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -42,16 +42,7 @@ std::string read_bytes(const std::string& path) {
 }
 
 std::vector<std::uint8_t> read_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-    return rgb;
+    return test_support::read_png(path).rgb;
 }
 
 // The 16-bit samples of a WAV file's data chunk.

@@ -3,10 +3,10 @@
 #include "pc/vga.h"
 #include "song_module_maker.h"
 #include "songplay_runs.h"
+#include "tests/support/png_reading.h"
 #include "tools/songplay/songplay_host.h"
 
 #include <cstdio>
-#include <png.h>
 
 namespace {
 
@@ -104,19 +104,14 @@ TEST_F(SongplayTest, ASongSourceIsPlayedAsItsModuleIs) {
 // Scan lines whose pixel in the last column (x 719, right of every character on the
 // screen's black rows) is the band's blue (colour value 01h), below the blue title bar.
 std::vector<int> blue_lines(const std::string& png_path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
+    const test_support::Png png = test_support::read_png(png_path);
     std::vector<int> lines;
-    if (!png_image_begin_read_from_file(&image, png_path.c_str())) {
-        ADD_FAILURE() << png_path << ": " << image.message;
+    if (png.rgb.empty()) {
         return lines;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
     for (int y = 16; y < 24 * 16; ++y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * image.width + 719) * 3;
-        if (rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 170) {
+        const std::size_t i = (static_cast<std::size_t>(y) * std::size_t(png.width) + 719) * 3;
+        if (png.rgb[i] == 0 && png.rgb[i + 1] == 0 && png.rgb[i + 2] == 170) {
             lines.push_back(y);
         }
     }

@@ -1,8 +1,8 @@
-#include "tools/oplrender/text_fields.h"
+#include "ym3812/text_fields.h"
 
 #include <limits>
 
-namespace oplrender {
+namespace ym3812 {
 
 std::vector<std::string_view> split_fields(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -83,4 +83,4 @@ std::string printable(std::string_view field) {
     return out;
 }
 
-} // namespace oplrender
+} // namespace ym3812

@@ -1,4 +1,5 @@
-// PNG files read back for the tests: 8-bit RGB, row by row.
+// PNG files read back for the tests: 8-bit RGB, row by row. A file that cannot be read is a
+// test failure (with libpng's message), and reads as an empty picture.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace app_test {
+namespace test_support {
 
 struct Png {
     int width = 0;
@@ -39,8 +40,10 @@ inline Png read_png(const std::string& path) {
     png.width = static_cast<int>(image.width);
     png.height = static_cast<int>(image.height);
     png.rgb.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr);
+    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) {
+        ADD_FAILURE() << path << ": " << image.message;
+    }
     return png;
 }
 
-} // namespace app_test
+} // namespace test_support

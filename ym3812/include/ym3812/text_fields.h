@@ -1,4 +1,5 @@
-// The fields of a text line and the numbers in them, as oplrender's text inputs write them.
+// The fields of a text line and the numbers in them, as the register-write vectors and the
+// render tool's other text inputs (port traces) write them.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace oplrender {
+namespace ym3812 {
 
 // Fields separated by spaces or tabs.
 std::vector<std::string_view> split_fields(std::string_view line);
@@ -20,4 +21,4 @@ std::optional<std::uint64_t> parse_decimal(std::string_view field);
 // A field as a message shows it: printable ASCII kept, anything else as \xNN.
 std::string printable(std::string_view field);
 
-} // namespace oplrender
+} // namespace ym3812
