@@ -1,22 +1,14 @@
 #include "host/record/screenshot_recorder.h"
 #include "pc/vga.h"
+#include "tests/support/numbered_frames.h"
 
 #include <gtest/gtest.h>
 #include <map>
 
 namespace {
 
-pc::FrameSnapshot frame_number(std::int64_t n) {
-    pc::FrameSnapshot f;
-    f.number = n;
-    f.start = pc::Vga::frame_start(n);
-    f.text[0] = static_cast<std::uint8_t>(n);
-    return f;
-}
-
-pc::Nanoseconds done(std::int64_t n) {
-    return pc::Vga::line_start(n, pc::Vga::DISPLAYED_LINES);
-}
+using test_support::frame_done_at;
+using test_support::numbered_frame;
 
 constexpr std::uint8_t FINAL = 0xEE;
 
@@ -30,9 +22,9 @@ std::map<std::string, int> shoot(std::vector<host::ScreenshotRequest> requests, 
             got[r.path] = f.text[0];
         });
     for (int n = 0; n < frames; ++n) {
-        recorder.frame_done(frame_number(n));
+        recorder.frame_done(numbered_frame(n));
     }
-    pc::FrameSnapshot final_screen = frame_number(frames);
+    pc::FrameSnapshot final_screen = numbered_frame(frames);
     final_screen.text[0] = FINAL;
     recorder.program_ended(end, final_screen);
     EXPECT_FALSE(recorder.pending());
@@ -40,13 +32,13 @@ std::map<std::string, int> shoot(std::vector<host::ScreenshotRequest> requests, 
 }
 
 TEST(ScreenshotRecorder, TakesTheLastFrameCompleteByTheTime) {
-    const pc::Nanoseconds end = done(9) + 1'000'000;
-    const auto got = shoot({{done(3), "exactly-done-3"},
-                            {done(3) - 1, "just-before-done-3"},
-                            {done(5) + 5'000'000, "between-5-and-6"},
+    const pc::Nanoseconds end = frame_done_at(9) + 1'000'000;
+    const auto got = shoot({{frame_done_at(3), "exactly-done-3"},
+                            {frame_done_at(3) - 1, "just-before-done-3"},
+                            {frame_done_at(5) + 5'000'000, "between-5-and-6"},
                             {0, "at-zero"},
-                            {done(0) - 1, "before-the-first-frame"},
-                            {done(9), "last-frame"},
+                            {frame_done_at(0) - 1, "before-the-first-frame"},
+                            {frame_done_at(9), "last-frame"},
                             {end - 1, "just-before-the-end"},
                             {end, "at-the-end"},
                             {end + 60 * pc::NS_PER_SECOND, "long-after"}},
@@ -63,7 +55,7 @@ TEST(ScreenshotRecorder, TakesTheLastFrameCompleteByTheTime) {
 }
 
 TEST(ScreenshotRecorder, SameTimeTwiceGivesTwoFiles) {
-    const auto got = shoot({{done(2), "a"}, {done(2), "b"}}, 4, done(4));
+    const auto got = shoot({{frame_done_at(2), "a"}, {frame_done_at(2), "b"}}, 4, frame_done_at(4));
     EXPECT_EQ(got.at("a"), 2);
     EXPECT_EQ(got.at("b"), 2);
 }

@@ -1,6 +1,7 @@
 #include "host/record/screenshot_recorder.h"
 #include "host/video/frame_timeline.h"
 #include "pc/vga.h"
+#include "tests/support/numbered_frames.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -13,17 +14,8 @@ using host::video::FrameTimeline;
 
 constexpr std::uint8_t FINAL = 0xEE;
 
-pc::FrameSnapshot vga_frame(std::int64_t n) {
-    pc::FrameSnapshot f;
-    f.number = n;
-    f.start = pc::Vga::frame_start(n);
-    f.text[0] = static_cast<std::uint8_t>(n);
-    return f;
-}
-
-pc::Nanoseconds done(std::int64_t n) {
-    return pc::Vga::line_start(n, pc::Vga::DISPLAYED_LINES);
-}
+using test_support::frame_done_at;
+using test_support::numbered_frame;
 
 pc::FrameSnapshot final_screen() {
     pc::FrameSnapshot f;
@@ -39,8 +31,8 @@ std::vector<int> video_of_run(pc::Nanoseconds end) {
         EXPECT_EQ(index, static_cast<std::int64_t>(shown.size()));
         shown.push_back(screen.text[0]);
     });
-    for (std::int64_t n = 0; done(n) <= end; ++n) {
-        timeline.frame_done(vga_frame(n));
+    for (std::int64_t n = 0; frame_done_at(n) <= end; ++n) {
+        timeline.frame_done(numbered_frame(n));
     }
     timeline.program_ended(end, final_screen());
     EXPECT_EQ(timeline.frames_shown(), static_cast<std::int64_t>(shown.size()));
@@ -68,14 +60,14 @@ TEST(FrameTimeline, EachVgaFrameShowsFromTheStartOfTheNext) {
 TEST(FrameTimeline, EveryFrameIsTheScreenshotOfItsInstant) {
     const std::vector<pc::Nanoseconds> ends{
         0,
-        done(0) - 1,           // before the first frame is complete
-        done(0),               // just as it is
+        frame_done_at(0) - 1,  // before the first frame is complete
+        frame_done_at(0),      // just as it is
         frame_instant(1) - 1,  // a nanosecond before a video frame's instant
         frame_instant(1),      // at it
         frame_instant(40),     //
         frame_instant(40) + 1, // just after
-        done(40),
-        done(40) + 1,
+        frame_done_at(40),
+        frame_done_at(40) + 1,
         frame_instant(41) - 1,
     };
     for (const pc::Nanoseconds end : ends) {
@@ -97,8 +89,8 @@ TEST(FrameTimeline, EveryFrameIsTheScreenshotOfItsInstant) {
             requests, [&](const host::ScreenshotRequest& r, const pc::FrameSnapshot& f) {
                 shot[std::stoll(r.path)] = f.text[0];
             });
-        for (std::int64_t n = 0; done(n) <= end; ++n) {
-            screenshots.frame_done(vga_frame(n));
+        for (std::int64_t n = 0; frame_done_at(n) <= end; ++n) {
+            screenshots.frame_done(numbered_frame(n));
         }
         screenshots.program_ended(end, final_screen());
         for (std::int64_t k = 0; k < frames; ++k) {
