@@ -13,24 +13,10 @@ namespace ym3812 {
 
 namespace {
 
-enum class CountError { none, not_decimal, too_large };
-
-CountError parse_count(std::string_view field, std::uint64_t& count) {
-    if (field.empty()) {
-        return CountError::not_decimal;
-    }
-    count = 0;
-    for (const char c : field) {
-        if (c < '0' || c > '9') {
-            return CountError::not_decimal;
-        }
-        const auto digit = std::uint64_t(c - '0');
-        if (count > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            return CountError::too_large;
-        }
-        count = count * 10 + digit;
-    }
-    return CountError::none;
+// Decimal digits only: a count that does not fit 64 bits is too large, not malformed.
+bool all_digits(std::string_view field) {
+    return !field.empty() &&
+           std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -89,18 +75,16 @@ VectorLine parse_vector_line(std::string_view line) {
             return fail("'s' takes one sample count, got " + std::to_string(fields.size() - 1) +
                         " fields");
         }
-        std::uint64_t count = 0;
-        switch (parse_count(fields[1], count)) {
-        case CountError::not_decimal:
+        const std::optional<std::uint64_t> count = parse_decimal(fields[1]);
+        if (!all_digits(fields[1])) {
             return fail("bad sample count '" + printable(fields[1]) +
                         "': expected a decimal number");
-        case CountError::too_large:
+        }
+        if (!count) {
             return fail("sample count " + printable(fields[1]) + " is too large");
-        case CountError::none:
-            break;
         }
         command.kind = VectorCommand::Kind::samples;
-        command.count = count;
+        command.count = *count;
     } else {
         return fail("unknown command '" + printable(fields[0]) + "' (expected 'w' or 's')");
     }
