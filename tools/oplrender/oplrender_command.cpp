@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace oplrender {
 
@@ -138,11 +139,19 @@ int run_oplrender(std::span<const std::string_view> arguments, std::ostream& out
         const host::NamedPath output_path{"the output", options->output};
         host::check_paths(std::span(&input, 1), std::span(&output_path, 1));
         try {
-            if (std::filesystem::is_directory(options->input)) {
+            // One look at the input: a name that cannot be followed (a link loop, a folder
+            // that may not be searched) is bad input like a missing file, which opening it
+            // reports.
+            std::error_code error;
+            const std::filesystem::file_type type =
+                std::filesystem::status(options->input, error).type();
+            if (error && type != std::filesystem::file_type::not_found) {
+                throw host::Refused(options->input, "cannot read: " + error.message());
+            }
+            if (type == std::filesystem::file_type::directory) {
                 throw host::Refused(options->input, "cannot read: it is a folder");
             }
             // Its kind is told from its first bytes, then it is read again from the start.
-            const std::filesystem::file_type type = std::filesystem::status(options->input).type();
             if (type == std::filesystem::file_type::fifo ||
                 type == std::filesystem::file_type::socket) {
                 throw host::Refused(options->input,

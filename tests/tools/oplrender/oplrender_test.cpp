@@ -106,6 +106,24 @@ TEST_F(OplRender, APipeAsTheInputIsRefusedForItCannotBeReadTwice) {
     EXPECT_FALSE(fs::exists(path("out.s16")));
 }
 
+// An input that is not a readable file is bad input (status 2), whatever the system says of it;
+// nothing is written.
+TEST_F(OplRender, AnInputThatCannotBeReadIsBadInput) {
+    fs::create_directory(path("folder"));
+    fs::create_symlink(path("loop"), path("loop")); // following it loops
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"missing", "missing: cannot open: No such file or directory"},
+                 {"folder", "folder: cannot read: it is a folder"},
+                 {"loop", "loop: cannot read: Too many levels of symbolic links"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({path(c.name), path("out.s16")}), 2) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(path("out.s16"))) << c.name;
+    }
+}
+
 TEST_F(OplRender, EmptyVectorGivesEmptyFile) {
     const fs::path in = write_file("empty.txt", "# nothing\n");
     ASSERT_EQ(run({in.string(), path("out.s16")}), 0) << err;
