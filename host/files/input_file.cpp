@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,23 +18,42 @@ namespace {
     throw Refused(path, std::string("cannot read: ") + std::strerror(error));
 }
 
-// Closes the file however reading it ends.
-class ReadDescriptor {
+// An input opened for reading, closed however reading it ends: its status when the system
+// gives it, and a folder refused.
+class OpenedInput {
   public:
-    explicit ReadDescriptor(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadDescriptor() {
-        if (fd_ >= 0) {
+    explicit OpenedInput(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) {
+            cannot_read(path, errno);
+        }
+        known_ = ::fstat(fd_, &status_) == 0;
+        if (known_ && S_ISDIR(status_.st_mode)) {
             ::close(fd_);
+            throw Refused(path, "cannot read: it is a folder");
         }
     }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    int get() const { return fd_; }
+    ~OpenedInput() { ::close(fd_); }
+    OpenedInput(const OpenedInput&) = delete;
+    OpenedInput& operator=(const OpenedInput&) = delete;
+    int fd() const { return fd_; }
+    // The size of a regular file, known before reading it.
+    std::optional<std::uint64_t> regular_size() const {
+        if (known_ && S_ISREG(status_.st_mode)) {
+            return static_cast<std::uint64_t>(status_.st_size);
+        }
+        return std::nullopt;
+    }
 
   private:
     int fd_;
+    struct stat status_ {};
+    bool known_ = false;
 };
+
+std::string too_long_for(const InputLimit& limit) {
+    return "too long for " + std::string(limit.what) + ": ";
+}
 
 std::vector<std::uint8_t> read_open(const std::string& path, int fd, std::size_t most) {
     std::vector<std::uint8_t> bytes;
@@ -58,36 +78,26 @@ std::vector<std::uint8_t> read_open(const std::string& path, int fd, std::size_t
 } // namespace
 
 std::vector<std::uint8_t> read_file(const std::string& path, std::size_t most) {
-    const ReadDescriptor file(path);
-    if (file.get() < 0) {
-        cannot_read(path, errno);
+    const OpenedInput file(path);
+    return read_open(path, file.fd(), most);
+}
+
+void refuse_if_longer(const std::string& path, std::uint64_t size, const InputLimit& limit) {
+    if (size > limit.most) {
+        throw Refused(path, too_long_for(limit) + std::to_string(size) + " bytes, at most " +
+                                std::to_string(limit.most));
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw Refused(path, "cannot read: it is a folder");
-    }
-    return read_open(path, file.get(), most);
 }
 
 std::vector<std::uint8_t> read_input(const std::string& path, const InputLimit& limit) {
-    const ReadDescriptor file(path);
-    if (file.get() < 0) {
-        cannot_read(path, errno);
+    const OpenedInput file(path);
+    if (const std::optional<std::uint64_t> size = file.regular_size()) {
+        refuse_if_longer(path, *size, limit);
     }
-    struct stat status {};
-    const bool known = ::fstat(file.get(), &status) == 0;
-    if (known && S_ISDIR(status.st_mode)) {
-        throw Refused(path, "cannot read: it is a folder");
-    }
-    const std::string too_long = "too long for " + std::string(limit.what) + ": ";
-    const std::string most = std::to_string(limit.most);
-    if (known && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) > limit.most) {
-        throw Refused(path, too_long + std::to_string(status.st_size) + " bytes, at most " + most);
-    }
-    std::vector<std::uint8_t> bytes = read_open(path, file.get(), limit.most + 1);
+    std::vector<std::uint8_t> bytes = read_open(path, file.fd(), limit.most + 1);
     if (bytes.size() > limit.most) {
-        throw Refused(path, too_long + "more than " + most + " bytes");
+        throw Refused(path,
+                      too_long_for(limit) + "more than " + std::to_string(limit.most) + " bytes");
     }
     return bytes;
 }

@@ -23,6 +23,9 @@ std::vector<std::uint8_t> read_file(const std::string& path,
 // read.
 std::vector<std::uint8_t> read_input(const std::string& path, const InputLimit& limit);
 
+// Refused (Refused) when `size` bytes are more than the limit allows, with read_input's message.
+void refuse_if_longer(const std::string& path, std::uint64_t size, const InputLimit& limit);
+
 // Bytes read as text.
 inline std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

@@ -24,7 +24,5 @@ inline constexpr InputLimit SONG_FILE_LIMIT{"a song source or module", 4 * 1024 
 inline constexpr InputLimit PICTURE_LIMIT{"a picture source or picture", 256 * 1024};
 // A PSF font of 512 glyphs of 32 x 64 pixels with its Unicode table is some 140 KiB.
 inline constexpr InputLimit FONT_LIMIT{"a PSF font", 1024 * 1024};
-// A register-write vector: the 200 s speed-test vector is 270 KiB; 16 MiB is hours.
-inline constexpr InputLimit VECTOR_LIMIT{"a register-write vector", 16 * 1024 * 1024};
 
 } // namespace host

@@ -60,15 +60,15 @@ class OutputFile final : public ByteSink {
     void finish();
     // Puts the file in place, finishing it first if that is still to do. Throws Failure.
     void commit();
-    // Gives the file up: the temporary file is removed, an earlier file of the name stays
-    // (bytes already written through to a device or a FIFO are gone, of course).
-    void discard();
 
     const std::string& path() const { return path_; }
 
   private:
     enum class Kind { replaced, through, spooled };
     enum class State { open, finished, done };
+    // Gives the file up: the temporary file is removed, an earlier file of the name stays
+    // (bytes already written through to a device or a FIFO are gone, of course).
+    void discard();
     void flush();
     void put(const std::uint8_t* bytes, std::size_t size);
     [[noreturn]] void throw_failure(int error);

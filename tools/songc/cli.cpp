@@ -158,12 +158,7 @@ int run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
     std::vector<std::uint8_t> module;
     if (invocation.mode == Mode::dump ||
         (invocation.mode == Mode::check && looks_like_module(input))) {
-        if (input.size() > host::SONG_MODULE_LIMIT.most) {
-            throw host::Refused(invocation.input,
-                                "too long for a song module: " + std::to_string(input.size()) +
-                                    " bytes, at most " +
-                                    std::to_string(host::SONG_MODULE_LIMIT.most));
-        }
+        host::refuse_if_longer(invocation.input, input.size(), host::SONG_MODULE_LIMIT);
         module = input;
     } else {
         auto compiled = compile_file(invocation.input, input, err);

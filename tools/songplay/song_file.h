@@ -5,6 +5,9 @@
 // pattern the module does not hold (which the player would read as silent zero memory).
 #pragma once
 
+#include "host/files/input_limits.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -26,7 +29,7 @@ class SongSourceErrors : public std::runtime_error {
     SongSourceErrors() : std::runtime_error("the song source has errors") {}
 };
 
-inline constexpr std::uint32_t LARGEST_SONG_FILE = 0x10000; // one 64 KiB segment
+inline constexpr std::size_t LARGEST_SONG_FILE = host::SONG_MODULE_LIMIT.most; // one segment
 
 struct Song {
     std::vector<std::uint8_t> module;
