@@ -16,6 +16,11 @@ namespace pc {
 inline constexpr std::int64_t CHIP_CLOCK_HZ = 3'579'545;
 inline constexpr std::int64_t CHIP_CLOCKS_PER_SAMPLE = 72;
 inline constexpr double CHIP_SAMPLE_RATE_HZ = double(CHIP_CLOCK_HZ) / CHIP_CLOCKS_PER_SAMPLE;
+// The whole number of Hz nearest the chip's rate, as a WAV header or a lossless video holds it:
+// 49,716 for 49,715.9 (2 parts per million off).
+inline constexpr int CHIP_SAMPLE_RATE_WHOLE_HZ =
+    int((CHIP_CLOCK_HZ + CHIP_CLOCKS_PER_SAMPLE / 2) / CHIP_CLOCKS_PER_SAMPLE);
+static_assert(CHIP_SAMPLE_RATE_WHOLE_HZ == 49'716);
 
 // The first sample boundary at or after time t (boundary 0 for t <= 0).
 std::uint64_t chip_boundary_at(Nanoseconds t);

@@ -1,5 +1,7 @@
 #include "host/audio/sound_output.h"
 
+#include "pc/chip_clock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,9 +17,8 @@ SoundOutput::SoundOutput(pc::SoundCard& card, const SoundOptions& options, std::
     card.add_write_listener([this](const pc::ChipWrite& write) { card_wrote(write); });
     const double chip_rate = pc::Synthesis::sample_rate();
     if (options.wav) {
-        // A WAV header holds a whole number of samples a second: 49,716 for the chip's
-        // 49,715.9, a difference of 2 parts per million.
-        const int rate = options.wav_rate.value_or(static_cast<int>(std::lround(chip_rate)));
+        // A WAV header holds a whole number of samples a second.
+        const int rate = options.wav_rate.value_or(pc::CHIP_SAMPLE_RATE_WHOLE_HZ);
         wav_file_.emplace(options.wav->string(), Rewrites::header);
         wav_.emplace(*wav_file_, static_cast<std::uint32_t>(rate), options.wav->string());
         if (options.wav_rate) {

@@ -3,7 +3,6 @@
 #include "pc/chip_clock.h"
 
 #include <array>
-#include <cmath>
 
 namespace host::video {
 
@@ -38,18 +37,13 @@ constexpr std::array<CodecOption, 5> VP9_OPTIONS{{
 }};
 constexpr std::array<CodecOption, 0> NO_OPTIONS{};
 
-// The chip's rate as a whole number, as the WAV file has it: 49,716 Hz.
-int chip_rate() {
-    return static_cast<int>(std::lround(pc::CHIP_SAMPLE_RATE_HZ));
-}
-
 } // namespace
 
 const EncoderSettings& encoder_settings(VideoKind kind) {
     static const EncoderSettings LOSSLESS{
         "matroska",
         {"ffv1", AV_PIX_FMT_BGR0, 70, FFV1_OPTIONS},
-        {"flac", AV_SAMPLE_FMT_S16, chip_rate(), 0, NO_OPTIONS},
+        {"flac", AV_SAMPLE_FMT_S16, pc::CHIP_SAMPLE_RATE_WHOLE_HZ, 0, NO_OPTIONS},
     };
     static const EncoderSettings MP4{
         "mp4",

@@ -2,7 +2,6 @@
 
 #include "pc/chip_clock.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace host::video {
@@ -30,9 +29,8 @@ SoundFrames::SoundFrames(const AVCodecContext& encoder)
     }
     // The lossless kind records the chip's samples themselves, at the whole number of Hz
     // nearest the chip's rate (as the WAV file does: 2 parts per million off).
-    const double chip_rate = pc::CHIP_SAMPLE_RATE_HZ;
-    if (rate_ != static_cast<int>(std::lround(chip_rate))) {
-        resampler_ = std::make_unique<audio::Resampler>(chip_rate, rate_);
+    if (rate_ != pc::CHIP_SAMPLE_RATE_WHOLE_HZ) {
+        resampler_ = std::make_unique<audio::Resampler>(pc::CHIP_SAMPLE_RATE_HZ, rate_);
     }
 }
 

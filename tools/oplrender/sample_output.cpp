@@ -1,8 +1,7 @@
 #include "tools/oplrender/sample_output.h"
 
+#include "pc/chip_clock.h"
 #include "pc/synthesis.h"
-
-#include <cmath>
 
 namespace oplrender {
 
@@ -22,10 +21,10 @@ SampleOutput::SampleOutput(const std::string& path, std::optional<int> rate)
         resampler_ = std::make_unique<host::audio::Resampler>(chip_rate, *rate);
     }
     if (is_wav(path)) {
-        // A WAV header holds a whole number of samples a second: 49,716 for the chip's
-        // 49,715.9, as the emulated PC's own WAV files have it.
-        wav_.emplace(file_, static_cast<std::uint32_t>(rate.value_or(std::lround(chip_rate))),
-                     path);
+        // A WAV header holds a whole number of samples a second, as the emulated PC's own WAV
+        // files have it.
+        wav_.emplace(
+            file_, static_cast<std::uint32_t>(rate.value_or(pc::CHIP_SAMPLE_RATE_WHOLE_HZ)), path);
     }
 }
 
