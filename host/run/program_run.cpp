@@ -212,17 +212,17 @@ void ProgramRun::end_of_run(RunEnd how) {
         ~CloseDisplay() { display.close(); }
     } close{*display_}; // however the rest goes
     // The screen as the program left it, before DOS adds to it: the last frame of the video.
-    final_frame_ = machine_.current_frame();
+    const pc::FrameSnapshot final_frame = machine_.current_frame();
     // A run stopped before the program ended never reached the later screenshots' times.
     if (how == RunEnd::program_ended) {
-        screenshots_.program_ended(machine_.now(), *final_frame_);
+        screenshots_.program_ended(machine_.now(), final_frame);
         if (epilogue_) {
             epilogue_(machine_);
         }
     }
     // In place before the final screen lingers: the recordings are done.
     if (how != RunEnd::failed) {
-        commit_recordings();
+        commit_recordings(final_frame);
     }
     if (how == RunEnd::program_ended) {
         const std::int64_t last = pc::Vga::beam_at(machine_.now()).frame;
@@ -231,7 +231,7 @@ void ProgramRun::end_of_run(RunEnd how) {
     }
 }
 
-void ProgramRun::commit_recordings() {
+void ProgramRun::commit_recordings(const pc::FrameSnapshot& final_frame) {
     // Every file is finished first, where a full disk shows: if one fails, none is put in
     // place. Then each is renamed over its name. A run stopped early has recorded up to now.
     pc::Nanoseconds end = recording_end_.value_or(machine_.now());
@@ -248,7 +248,7 @@ void ProgramRun::commit_recordings() {
         sound_->finish(end);
     }
     if (video_) {
-        video_->finish(end, final_frame_ ? *final_frame_ : machine_.current_frame());
+        video_->finish(end, final_frame);
     }
     if (trace_) {
         trace_->commit();

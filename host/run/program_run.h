@@ -110,7 +110,8 @@ class ProgramRun {
     enum class RunEnd { program_ended, stopped, failed };
     void end_of_run(RunEnd how);
     void take_screenshot(const ScreenshotRequest& shot, const pc::FrameSnapshot& frame);
-    void commit_recordings();
+    // `final_frame`: the screen as the program left it, the video's last frame.
+    void commit_recordings(const pc::FrameSnapshot& final_frame);
 
     RunOptions options_;
     pc::Machine machine_;
@@ -125,7 +126,6 @@ class ProgramRun {
     std::optional<pc::Nanoseconds> recording_end_;
     std::function<void(pc::Machine&)> epilogue_;
     std::optional<video::VideoRecorder> video_;
-    std::optional<pc::FrameSnapshot> final_frame_; // as the program left the screen
     platform::Routine entry_ = nullptr;
     int interrupted_by_ = 0;            // the signal whose stop request ended the run
     std::optional<UserStop> user_stop_; // the user's stop from the display that ended it

@@ -28,8 +28,6 @@ class SoundFrames {
     // End of the sound: what the resampler still holds, then the last, shorter frame.
     void finish(const Send& send);
 
-    std::int64_t samples_sent() const { return pts_; }
-
   private:
     void send_frames(const Send& send, bool last);
 

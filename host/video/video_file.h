@@ -29,8 +29,6 @@ class VideoFile final : public VideoEncoder {
     void add_sound(std::span<const std::int16_t> chip_samples) override;
     void finish() override;
 
-    std::int64_t pictures() const { return next_picture_; }
-
   private:
     struct Stream {
         CodecContext codec;

@@ -7,8 +7,8 @@
 // time and everything in it are the same with a recorder as without: it only copies what the
 // run hands it.
 //
-// The file is written as every output is (host/files/output_file.h); it is put in place by
-// finish() when the run ended well, and not at all otherwise.
+// The file is written as every output is (host/files/output_file.h): finish() completes it and
+// commit() puts it in place; without both, no file is left.
 #pragma once
 
 #include "host/screen/screen_font.h"
@@ -25,7 +25,8 @@ namespace host::video {
 class VideoRecorder {
   public:
     // Opens the file and the encoders. Throws Failure, "PATH: cannot write: reason" or
-    // "PATH: cannot record a video: reason".
+    // "PATH: cannot record a video: reason", or VideoModuleMissing (video_module.h) when the
+    // video libraries cannot be loaded.
     // The frames are drawn with `font` (the built-in console font unless the run names one).
     explicit VideoRecorder(const std::string& path, const ScreenFont& font = {});
     // Without finish() and commit(), the encoding stops and no file is left.

@@ -12,11 +12,6 @@
 
 namespace mkintro {
 
-inline constexpr int EXIT_OK = 0;
-// Bad usage, an input that cannot be read or is refused, an output that cannot be written;
-// nothing is written then.
-inline constexpr int EXIT_FAILURE_STATUS = 2;
-
 // `arguments` without the program name; the .COM is made from the build's template.
 int run_mkintro(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
 // The same from another template.
