@@ -4,9 +4,11 @@
 #
 #   scripts/setup.sh           what building and running the intro and the tools needs
 #   scripts/setup.sh --tests   that, and what the test suite and the benchmarks need too
-#   scripts/setup.sh web       that, and what the web page's build and tests need: emscripten,
-#                              Chromium, node and npm, and puppeteer-core in tests/web (npm ci;
-#                              puppeteer-core downloads no browser, the tests use Debian's)
+#   scripts/setup.sh web       what --tests installs (the page is built beside a release
+#                              build, which has the tests), and what the web page's build and
+#                              tests need: emscripten, Chromium, node and npm, and
+#                              puppeteer-core in tests/web (npm ci; puppeteer-core downloads
+#                              no browser, the tests use Debian's)
 set -euo pipefail
 
 # Building and running: the compiler (with its 16-bit mode for the DOS program), CMake, the
@@ -16,7 +18,7 @@ packages=(
     build-essential cmake pkg-config g++ g++-multilib
     libpng-dev libsdl2-dev libsoxr-dev zlib1g-dev
     console-data
-    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 )
 # The tests and benchmarks only; DOSBox runs the DOS program, under Xvfb (with setxkbmap and
 # xdotool for its capture hotkey) when its chip traffic is recorded; the window's tests run on
@@ -42,7 +44,7 @@ case "${1:-}" in
     "") ;;
     --tests) packages+=("${test_packages[@]}") ;;
     web)
-        packages+=("${web_packages[@]}")
+        packages+=("${test_packages[@]}" "${web_packages[@]}")
         web=true
         ;;
     *)
