@@ -366,6 +366,63 @@ TEST_P(BlockShortcuts, PiecesMatchPlainPath) {
     expect_same(pieces, render(s.writes(), length, Chip::Path::plain), "plain path");
 }
 
+// The same streams in pieces of 1 to 20 steps: blocks shorter than the shortcuts' look back
+// (SETTLE_STEPS) and just longer, as a caller asking for a few samples at a time makes them.
+TEST_P(BlockShortcuts, ShortPiecesMatchPlainPath) {
+    Stream s;
+    GetParam().build(s);
+    const std::uint64_t length = GetParam().length;
+    Chip chip;
+    for (const RegisterWrite& w : s.writes()) {
+        chip.write(w);
+    }
+    std::vector<std::int16_t> pieces(static_cast<std::size_t>(length));
+    for (std::size_t at = 0, k = 0; at < pieces.size(); ++k) {
+        const std::size_t piece = std::min<std::size_t>(1 + k % 20, pieces.size() - at);
+        chip.generate(std::span<std::int16_t>(pieces.data() + at, piece));
+        at += piece;
+    }
+    expect_same(pieces, render(s.writes(), length, Chip::Path::plain), "plain path");
+}
+
+// A quiet channel whose silent modulator feeds itself back, in a block of fewer steps than the
+// shortcut looks back over (SETTLE_STEPS) just after its f-number changed: its history must
+// come from the steps before the block, not from phases run backwards at the new increment.
+TEST(BlockShortcuts, QuietFeedbackInABlockShorterThanTheLookBack) {
+    for (const int feedback : {1, 7}) {
+        for (const int fnum : {0x001, 0x100}) {
+            for (const int block : {2, 5}) {
+                for (std::size_t short_block = 5; short_block < 20; ++short_block) {
+                    Stream s;
+                    s.connection(0, feedback, false); // both operators off from reset
+                    s.at(1024);
+                    s.note(0, fnum, block, false);
+                    s.at(1040);
+                    s.instrument(0, 0, 0x21, 0x00, 0xF0, 0x00);
+                    s.instrument(0, 1, 0x21, 0x00, 0xF0, 0x00);
+                    s.note(0, fnum, block, true);
+                    const std::size_t length = 1200;
+                    Chip chip;
+                    for (const RegisterWrite& w : s.writes()) {
+                        chip.write(w);
+                    }
+                    std::vector<std::int16_t> pieces(length);
+                    std::size_t at = 0;
+                    for (const std::size_t piece : {std::size_t{1024}, std::size_t{2}, short_block,
+                                                    length - 1026 - short_block}) {
+                        chip.generate(std::span<std::int16_t>(pieces.data() + at, piece));
+                        at += piece;
+                    }
+                    expect_same(pieces, render(s.writes(), length, Chip::Path::plain),
+                                "plain path, FB " + std::to_string(feedback) + ", f-number " +
+                                    std::to_string(fnum) + ", block " + std::to_string(block) +
+                                    ", a block of " + std::to_string(short_block));
+                }
+            }
+        }
+    }
+}
+
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
     return info.param.name;
 }

@@ -29,16 +29,17 @@ std::uint32_t accumulator_at(const Operator& op, const Counters& counters, std::
 bool quiet_channel(State& state, int channel) {
     Operator& mod = state.ops[modulator_slot(channel)];
     Operator& car = state.ops[carrier_slot(channel)];
-    if (!stays_off(mod) || !stays_off(car)) {
-        return false;
-    }
     const Counters& counters = state.counters;
     const std::size_t length = counters.length;
+    // A block shorter than the look back below leaves the history to the steps before it,
+    // which the stages take from the operator's state.
+    if (length < SETTLE_STEPS || !stays_off(mod) || !stays_off(car)) {
+        return false;
+    }
     const bool negative = mod.wave == WAVE_TABLES[0].data();
     const bool feedback = state.channels[channel].feedback_shift != 0;
 
-    // The phases of the modulator's last steps (the block holds more than SETTLE_STEPS).
-    static_assert(BLOCK_STEPS > SETTLE_STEPS);
+    // The phases of the modulator's last steps.
     std::array<std::uint16_t, SETTLE_STEPS> last{};
     const std::size_t first = length - SETTLE_STEPS;
     if (negative) {
