@@ -6,10 +6,10 @@
 //
 // With feedback each step of a modulator is a chain of two dependent table lookups, so the
 // channels run side by side, up to three in one loop, to let their chains overlap. Channels
-// that share a loop share its kind (feedback or not, FM or additive, carrier delayed or not), so
-// the loop body has no per-channel branch. A carrier that is off in some steps reads 0 there
-// (OUTPUT_OFF, tables.h); the other channels go through the stages operator by operator
-// (operator_output.cpp, channel_sum.cpp).
+// that share a loop share its kind (feedback or not, FM or additive, carrier delayed or not,
+// both operators on waveform 0 or not), so the loop body has no per-channel branch. A carrier that
+// is off in some steps reads 0 there (OUTPUT_OFF, tables.h); the other channels go through the
+// stages operator by operator (operator_output.cpp, channel_sum.cpp).
 #include "engine.h"
 #include "ym3812/output.h"
 

@@ -14,8 +14,9 @@
 // The stages, in the chip's pipeline order, one file each: counters.cpp (envelope clock,
 // tremolo, vibrato), envelope.cpp, phase.cpp, channel_output.cpp (both operators and the sum in
 // one pass) or operator_output.cpp and channel_sum.cpp (the same stage by stage), and the DAC in
-// channel_sum.cpp. plain_step.cpp is the same pipeline one step at a time: the readable
-// definition, and the path for runs too short for a block.
+// channel_sum.cpp; quiet_channel.cpp puts a channel that stays off through a block in closed
+// form. plain_step.cpp is the same pipeline one step at a time: the readable definition, and
+// the path for runs too short for a block.
 #pragma once
 
 #include "ym3812/chip.h"

@@ -4,12 +4,12 @@
 // 08h, BDh) keep every field the operators read, so it ends before a write that changes WSE,
 // NTS, DAM or DVB. Every other write reaches one channel only, and is applied inside the block
 // at the step it reaches, in the order of the queue. Each channel is computed in spans: a span
-// ends where a write changes the channel's key bits, waveforms, feedback or connection, which
-// decide the plan of the later stages; the channel's other writes (f-number, block, levels,
-// rates, multiple) only start a new part of the span: the envelope is brought up to that step
-// with what it read before, and the phase generator notes the new increments. So a write every
-// two samples costs a part, not a block. The channels whose span is the whole block compute
-// their outputs together at the end, their feedback chains side by side.
+// ends where a write changes the channel's waveforms, feedback or connection, which decide the
+// plan of the later stages; the channel's other writes (key bits, f-number, block, levels,
+// rates, multiple) only start a new part of the span (a key change a new key segment): the envelope
+// is brought up to that step with what it read before, and the phase generator notes the new
+// increments. So a write every two samples costs a part, not a block. The channels whose span is
+// the whole block compute their outputs together at the end, their feedback chains side by side.
 //
 // Which step a write reaches follows the chip's frame (layout.h): its late part, at the write's
 // boundary, for operator registers, for f-number, block and key of the modulators of channels

@@ -76,12 +76,11 @@ VectorLine parse_vector_line(std::string_view line) {
                         " fields");
         }
         const std::optional<std::uint64_t> count = parse_decimal(fields[1]);
-        if (!all_digits(fields[1])) {
-            return fail("bad sample count '" + printable(fields[1]) +
-                        "': expected a decimal number");
-        }
         if (!count) {
-            return fail("sample count " + printable(fields[1]) + " is too large");
+            return fail(all_digits(fields[1])
+                            ? "sample count " + printable(fields[1]) + " is too large"
+                            : "bad sample count '" + printable(fields[1]) +
+                                  "': expected a decimal number");
         }
         command.kind = VectorCommand::Kind::samples;
         command.count = *count;

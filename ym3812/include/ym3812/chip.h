@@ -89,8 +89,8 @@ class Chip {
 
     // Produces the next out.size() samples (see the contract above).
     void generate(std::span<std::int16_t> out);
-    // generate() computes up to this many samples at a time, and a part block costs about what
-    // a whole one does: a caller that can wait saves work by asking for whole blocks.
+    // generate() computes up to this many samples at a time, and each block has a set-up cost
+    // of its own: a caller that can wait saves work by asking for whole blocks.
     static constexpr std::size_t BLOCK_SAMPLES = 512;
 
     // How generate() computes the samples; both paths give the same ones. The block path (the

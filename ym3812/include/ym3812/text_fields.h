@@ -2,6 +2,7 @@
 // render tool's other text inputs (port traces) write them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
