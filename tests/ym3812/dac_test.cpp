@@ -49,7 +49,8 @@ TEST(DacOutput, WordFieldsAtTheEnds) {
 
 // Over the whole range of the 18-bit sum: decoding the word gives the sample value, and the
 // branch-free form and the block form the engine runs give the same. The block form runs on
-// pieces of every length up to 20 (its lanes and its tail), starting at every offset.
+// pieces of lengths from 1 to 20 in turn (its lanes and its tail), starting at every offset
+// the turns reach.
 TEST(DacOutput, WordDecodesToSampleForEverySum) {
     std::vector<std::int32_t> sums;
     for (int sum = -(1 << 17); sum < (1 << 17); ++sum) {
@@ -59,11 +60,8 @@ TEST(DacOutput, WordDecodesToSampleForEverySum) {
         sums.push_back(sum);
     }
     std::vector<std::int16_t> out(sums.size());
-    for (std::size_t at = 0, piece = 0; at < sums.size(); at += piece) {
-        piece = std::min(sums.size() - at, at % 21);
-        if (piece == 0) {
-            piece = 1;
-        }
+    for (std::size_t at = 0, piece = 0, k = 0; at < sums.size(); at += piece, ++k) {
+        piece = std::min<std::size_t>(sums.size() - at, 1 + k % 20);
         dac_output_block(sums.data() + at, out.data() + at, piece);
     }
     for (std::size_t i = 0; i < sums.size(); ++i) {

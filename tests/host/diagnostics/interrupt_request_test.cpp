@@ -15,8 +15,21 @@ void (*disposition(int signal_number))(int) {
 
 class InterruptRequest : public ::testing::TestWithParam<int> {
   protected:
-    void SetUp() override { host::clear_interrupt(); }
-    void TearDown() override { host::clear_interrupt(); }
+    // The handlers leave a signal ignored as they found it (under nohup, SIGHUP is): the test
+    // starts from the default action and puts back what it found.
+    void SetUp() override {
+        host::clear_interrupt();
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        ::sigaction(GetParam(), &default_action, &found_);
+    }
+    void TearDown() override {
+        ::sigaction(GetParam(), &found_, nullptr);
+        host::clear_interrupt();
+    }
+
+  private:
+    struct sigaction found_ {};
 };
 
 TEST_P(InterruptRequest, SignalAsksForTheStopAndTheNextEndsTheProcessAsBefore) {
