@@ -5,6 +5,13 @@
 namespace web {
 
 void FramePixels::draw(const pc::FrameSnapshot& frame, host::Aspect aspect) {
+    // The page asks at every new frame number; most frames after the end (and many in the
+    // show) look as the one before, whose pixels are still here.
+    if (shown_ && aspect == shown_aspect_ && host::same_picture(*shown_, frame)) {
+        return;
+    }
+    shown_ = frame;
+    shown_aspect_ = aspect;
     host::RgbImage image = host::render_text_screen(frame);
     if (aspect == host::Aspect::four_by_three) {
         image = host::stretch_to_4_3(image);

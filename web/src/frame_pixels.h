@@ -7,6 +7,7 @@
 #include "pc/frame.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace web {
@@ -20,6 +21,8 @@ class FramePixels {
 
   private:
     std::vector<std::uint8_t> rgba_;
+    std::optional<pc::FrameSnapshot> shown_; // what rgba_ holds
+    host::Aspect shown_aspect_ = host::Aspect::square;
 };
 
 } // namespace web

@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_draw_latest(int four_by_three) {
 // After the end: the frame the VGA draws `after` nanoseconds later (its number tells the page
 // when to draw again), and its pixels.
 EMSCRIPTEN_KEEPALIVE double web_frame_after_end(double after) {
-    return static_cast<double>(the_run->frame_after_end(nanoseconds(after)).number);
+    return static_cast<double>(the_run->frame_number_after_end(nanoseconds(after)));
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_draw_after_end(double after, int four_by_three) {
     pixels.draw(the_run->frame_after_end(nanoseconds(after)), aspect_of(four_by_three));

@@ -99,7 +99,11 @@ int WebRun::run(pc::Nanoseconds first_slice_end) {
 }
 
 pc::FrameSnapshot WebRun::frame_after_end(pc::Nanoseconds after) {
-    return machine_.vga().snapshot(pc::Vga::beam_at(end_ + after).frame);
+    return machine_.vga().snapshot(frame_number_after_end(after));
+}
+
+std::int64_t WebRun::frame_number_after_end(pc::Nanoseconds after) const {
+    return pc::Vga::beam_at(end_ + after).frame;
 }
 
 std::string WebRun::printed_text() const {

@@ -53,6 +53,8 @@ class WebRun {
     // After the end: the screen as the VGA draws it `after` nanoseconds later (the cursor
     // blinks on).
     pc::FrameSnapshot frame_after_end(pc::Nanoseconds after);
+    // Its number alone.
+    std::int64_t frame_number_after_end(pc::Nanoseconds after) const;
     std::int64_t frames_seen() const { return frames_seen_; }
     // The screen kept by keep_screen_at, once known.
     const std::optional<pc::FrameSnapshot>& kept_screen() const { return kept_; }
