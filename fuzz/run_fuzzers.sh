@@ -12,10 +12,7 @@ cd "$(dirname "$0")/.."
 bin=build/fuzz/fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-targets=(player_commands song_source picture_source chip_vector)
-if [ -x "$bin/fuzz_vgm_reader" ]; then
-    targets+=(vgm_reader) # where the tree has the VGM reader
-fi
+targets=(player_commands song_source picture_source chip_vector vgm_reader)
 
 fuzz_one() {
     local target=$1

@@ -28,11 +28,7 @@ void chip_vector(std::span<const std::uint8_t> input) {
         if (parsed.error.rfind("vector:", 0) != 0) {
             fuzz_failure(NAME, "a refusal without the name and line: " + parsed.error);
         }
-        const bool control = std::any_of(parsed.error.begin(), parsed.error.end(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return u < 0x20 || u == 0x7F;
-        });
-        if (control) {
+        if (has_control_byte(parsed.error)) {
             fuzz_failure(NAME, "a refusal holds a control byte: " + parsed.error);
         }
         return;

@@ -19,11 +19,13 @@ void song_source(std::span<const std::uint8_t> input);
 void picture_source(std::span<const std::uint8_t> input);
 // The chip's register-write vectors: reading one, its timeline, the start of its sound.
 void chip_vector(std::span<const std::uint8_t> input);
-// VGM logs as oplrender reads them: the header, every command, the loop. Built where the
-// tree has host/record/vgm_reader.h (FUZZ_HAS_VGM_READER).
+// VGM logs as oplrender reads them: the header, every command, the loop.
 void vgm_reader(std::span<const std::uint8_t> input);
 
 // Ends the process: "fuzz target NAME: WHAT" on standard error, then abort().
 [[noreturn]] void fuzz_failure(std::string_view target, std::string_view what);
+// Whether a message holds a control byte (00h-1Fh, 7Fh), which a terminal could obey. The
+// targets check this themselves rather than trust the escaping they test.
+bool has_control_byte(std::string_view text);
 
 } // namespace fuzz

@@ -9,7 +9,6 @@
 #include "host/picture_source/picture_rules.h"
 #include "host/picture_source/source_format.h"
 
-#include <algorithm>
 #include <string>
 
 namespace fuzz {
@@ -21,11 +20,7 @@ constexpr std::string_view NAME = "picture_source";
 void check_printable(std::span<const host::Diagnostic> diagnostics) {
     for (const host::Diagnostic& d : diagnostics) {
         const std::string line = host::format_diagnostic("picture", d);
-        const bool control = std::any_of(line.begin(), line.end(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return u < 0x20 || u == 0x7F;
-        });
-        if (control) {
+        if (has_control_byte(line)) {
             fuzz_failure(NAME, "a diagnostic holds a control byte: " + line);
         }
     }

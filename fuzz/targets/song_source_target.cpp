@@ -26,13 +26,6 @@ namespace {
 
 constexpr std::string_view NAME = "song_source";
 
-bool has_control_byte(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-}
-
 void check_printable(std::span<const host::Diagnostic> diagnostics) {
     for (const host::Diagnostic& d : diagnostics) {
         const std::string line = host::format_diagnostic("song", d);

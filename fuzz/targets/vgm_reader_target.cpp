@@ -7,7 +7,6 @@
 #include "host/diagnostics/failure.h"
 #include "host/record/vgm_reader.h"
 
-#include <algorithm>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -44,23 +43,19 @@ void check_refusal(const host::Failure& failure, const std::string& path) {
     if (what.rfind(path, 0) != 0) {
         fuzz_failure(NAME, "a refusal that does not name the file: " + what);
     }
-    const bool control = std::any_of(what.begin(), what.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-    if (control) {
+    if (has_control_byte(what)) {
         fuzz_failure(NAME, "a refusal holds a control byte: " + what);
     }
 }
 
-// Reads events until the end; false when the reader refused one.
-bool read_events(host::VgmReader& reader, int& budget) {
+// Reads events until the end or the budget runs out (a refusal comes as a Failure).
+void read_events(host::VgmReader& reader, int& budget) {
     std::uint64_t last = 0;
     bool first = true;
     while (budget-- > 0) {
         const host::VgmEvent event = reader.next();
         if (event.kind == host::VgmEvent::Kind::end) {
-            return true;
+            return;
         }
         if (event.offset < reader.info().data_start) {
             fuzz_failure(NAME, "an event before the data's start");
@@ -71,7 +66,6 @@ bool read_events(host::VgmReader& reader, int& budget) {
         first = false;
         last = event.offset;
     }
-    return true;
 }
 
 } // namespace

@@ -39,15 +39,9 @@ Target target_named(const std::string& name) {
     if (name == "chip_vector") {
         return fuzz::chip_vector;
     }
-#ifdef FUZZ_HAS_VGM_READER
     if (name == "vgm_reader") {
         return fuzz::vgm_reader;
     }
-#else
-    if (name == "vgm_reader") {
-        return nullptr; // this tree has no VGM reader yet
-    }
-#endif
     return nullptr;
 }
 
@@ -75,11 +69,6 @@ class KeptInput : public ::testing::TestWithParam<Input> {};
 
 TEST_P(KeptInput, PassesEveryCheckOfItsTarget) {
     const Target target = target_named(GetParam().target);
-#ifndef FUZZ_HAS_VGM_READER
-    if (GetParam().target == "vgm_reader") {
-        GTEST_SKIP() << "this tree has no VGM reader";
-    }
-#endif
     ASSERT_NE(target, nullptr) << "no fuzz target " << GetParam().target;
     std::ifstream in(GetParam().file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
