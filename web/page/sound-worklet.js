@@ -158,7 +158,6 @@ if (typeof registerProcessor === 'function') {
             // Playing starts once this much is queued, so the first quanta do not run dry.
             this.startLevel = Math.round(settings.chipRate * settings.startSeconds);
             this.playing = false;
-            this.underruns = 0;
             this.quanta = 0;
             this.record = settings.record ? [] : null;
             this.generation = 0; // of the stream: a new run starts a new one
@@ -196,9 +195,6 @@ if (typeof registerProcessor === 'function') {
             let filled = 0;
             if (this.playing) {
                 filled = this.stream.fill(out);
-                if (filled < out.length && !this.stream.ended) {
-                    ++this.underruns;
-                }
             }
             out.fill(0, filled);
             for (let c = 1; c < outputs[0].length; ++c) {
@@ -209,8 +205,7 @@ if (typeof registerProcessor === 'function') {
             }
             if (++this.quanta % REPORT_EVERY === 0 || filled < out.length) {
                 this.port.postMessage({generation: this.generation,
-                                       consumed: this.stream.consumed,
-                                       underruns: this.underruns});
+                                       consumed: this.stream.consumed});
             }
             return true;
         }

@@ -30,7 +30,6 @@ export class SoundOut {
         this.node = node;
         this.sent = 0;
         this.consumed = 0;
-        this.underruns = 0;
         this.onReport = null;
         this.recordWaiter = null;
         this.generation = 0;
@@ -46,7 +45,6 @@ export class SoundOut {
                 return; // a report on the stream before the last reset
             }
             this.consumed = data.consumed;
-            this.underruns = data.underruns;
             this.onReport?.();
         };
     }
