@@ -4,7 +4,7 @@
 #
 #   fuzz/make_seeds.sh build/release
 #
-# The seeds are committed; run this again when the formats change.
+# The seeds are committed; run this again when the formats or the shipped files change.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 BUILD_DIR" >&2
@@ -16,7 +16,8 @@ songc="$build/tools/songc/songc"
 picc="$build/tools/picc/picc"
 songplay="$build/tools/songplay/songplay"
 corpus=fuzz/corpus
-rm -rf "$corpus"
+# Each seed is written over its old self; the inputs kept from fuzzing rounds (named by their
+# hash) stay.
 mkdir -p "$corpus"/{player_commands,song_source,picture_source,chip_vector,vgm_reader}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
