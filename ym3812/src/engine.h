@@ -239,6 +239,11 @@ int phase_step(Operator& op, bool restart, int vibrato);
 void modulator_stage(State& state, const int* channels, const ChannelPlan* plans,
                      std::size_t count);
 bool feedback_settles(const std::uint16_t* used, std::size_t from, std::size_t to);
+// The last two outputs of a silent operator on waveform 0 over phases used[from..to), from the
+// history (out1, out2) before them: 0, or -1 in the negative half, the half moved by its
+// feedback input (-1 while either output is -1) where it has feedback.
+void silent_history(int& out1, int& out2, const std::uint16_t* used, std::size_t from,
+                    std::size_t to, bool feedback);
 void carrier_stage(State& state, int channel, const ChannelPlan& plan);
 
 // quiet_channel.cpp: a channel that no write reaches in the block and whose operators stay off

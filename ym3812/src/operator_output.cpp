@@ -76,19 +76,20 @@ inline bool depends_on_feedback(unsigned phase) {
 // from (the one at the span's start) does not reach its end. Its feedback input is -1 when
 // either of its last two outputs is -1 (their sum, -1 or -2, shifted right by at least 2).
 void settle_feedback(Operator& op, const std::uint16_t* used, const ChannelPlan& plan) {
-    int out1 = op.out1;
-    int out2 = op.out2;
-    for (std::size_t i = plan.modulator_first; i < plan.span.to; ++i) {
-        const unsigned feedback = (out1 | out2) != 0 ? 0x3FF : 0; // -1 mod 1024
-        const int o = silent_output(used[i] + feedback);
-        out2 = out1;
-        out1 = o;
-    }
-    op.out1 = out1;
-    op.out2 = out2;
+    silent_history(op.out1, op.out2, used, plan.modulator_first, plan.span.to, true);
 }
 
 } // namespace
+
+void silent_history(int& out1, int& out2, const std::uint16_t* used, std::size_t from,
+                    std::size_t to, bool feedback) {
+    for (std::size_t i = from; i < to; ++i) {
+        const bool feeds = feedback && (out1 | out2) != 0;
+        const int o = silent_output(used[i] + (feeds ? 0x3FFu : 0u)); // -1 mod 1024
+        out2 = out1;
+        out1 = o;
+    }
+}
 
 bool feedback_settles(const std::uint16_t* used, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i + 1 < to; ++i) {

@@ -18,8 +18,9 @@ namespace {
 // The accumulator before block step k.
 std::uint32_t accumulator_at(const Operator& op, const Counters& counters, std::size_t k) {
     const std::size_t split = counters.vibrato_split;
-    const std::uint32_t before = op.increment[counters.vibrato[0]];
-    const std::uint32_t after = op.increment[counters.vibrato[counters.length - 1]];
+    const PhasePart increments = phase_part(op, counters, 0, false);
+    const std::uint32_t before = increments.before_split;
+    const std::uint32_t after = increments.after_split;
     return k <= split ? op.phase + before * std::uint32_t(k)
                       : op.phase + before * std::uint32_t(split) + after * std::uint32_t(k - split);
 }
@@ -55,12 +56,7 @@ bool quiet_channel(State& state, int channel) {
     int out2 = 0;
     if (negative) {
         // From a settled pair on the outputs follow from the phases (any history to start).
-        for (std::size_t k = 0; k < SETTLE_STEPS; ++k) {
-            const bool feeds = feedback && (out1 | out2) != 0;
-            const unsigned phase = (last[k] + (feeds ? 0x3FFu : 0u)) & 0x3FF;
-            out2 = out1;
-            out1 = phase >= 512 ? -1 : 0;
-        }
+        silent_history(out1, out2, last.data(), 0, SETTLE_STEPS, feedback);
     }
     mod.out1 = out1;
     mod.out2 = out2;
