@@ -18,6 +18,8 @@
 #include "host/files/input_limits.h"
 #include "host/song_source/module_view.h"
 #include "host/song_source/pass_simulation.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,9 +44,9 @@ extern char** environ;
 namespace {
 
 // The PIT's tick: 1,193,182 Hz / 65,536.
-constexpr std::int64_t PIT_HZ = 1'193'182;
-constexpr std::int64_t PIT_DIVISOR = 65'536;
-constexpr std::int64_t NS_PER_SECOND = 1'000'000'000;
+constexpr std::int64_t PIT_HZ = pc::Machine::PIT_HZ;
+constexpr std::int64_t PIT_DIVISOR = pc::Machine::PIT_DIVISOR;
+constexpr std::int64_t NS_PER_SECOND = pc::NS_PER_SECOND;
 constexpr std::int64_t SECONDS_PER_HOUR = 3600;
 
 struct Options {
@@ -176,6 +178,7 @@ int main(int argc, char** argv) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         std::perror("pipe");
+        std::filesystem::remove_all(folder);
         return 1;
     }
     posix_spawn_file_actions_t actions;
@@ -189,6 +192,8 @@ int main(int argc, char** argv) {
             posix_spawn(&pid, child_argv[0], &actions, nullptr, child_argv.data(), environ);
         rc != 0) {
         std::cerr << "cannot start " << options->songplay << ": " << std::strerror(rc) << "\n";
+        posix_spawn_file_actions_destroy(&actions);
+        std::filesystem::remove_all(folder);
         return 1;
     }
     posix_spawn_file_actions_destroy(&actions);
