@@ -7,61 +7,43 @@ import assert from 'node:assert/strict';
 import {createRequire} from 'node:module';
 import {test} from 'node:test';
 
+import {IntroRun, NS_PER_SECOND} from '../../web/page/intro-run.js';
+
 const createIntroModule =
     createRequire(import.meta.url)(`${process.env.WEB_BUILD}/tests/web/intro_asserting.js`);
 
-const NS_PER_SECOND = 1e9;
-const STATES = ['ready', 'running', 'ended', 'failed'];
 const SPACE_USAGE = 0x2c; // the space bar's USB usage (keys.js)
 const NO_END = 1e15;
 
-// One run in the module, driven as the page's IntroRun (web/page/intro-module.js) drives it.
+// The page's own run (web/page/intro-run.js) in the asserting module, with what the tests
+// read of it: the samples of every slice, and a failure of the module (an uninstrumented
+// frame on the stack aborts the run) thrown where the slice ends.
 class Run {
-    constructor(module, {keys = [], keepScreenAt = null} = {}) {
+    constructor(module, options = {}) {
         this.module = module;
-        module._web_create(0);
-        for (const t of keys) {
-            module._web_schedule_key(t * NS_PER_SECOND);
-        }
-        if (keepScreenAt !== null) {
-            module._web_keep_screen_at(keepScreenAt * NS_PER_SECOND);
-        }
-        this.ended = null;
+        this.run = new IntroRun(module, options);
         this.failure = null;
-        this.resume = null;
-        this.sliceDone = null;
         this.parts = [];
-        module.nextSlice = () => new Promise((resolve) => {
-            this.resume = resolve;
-            this.sliceDone();
-        });
     }
 
-    get state() { return STATES[this.module._web_state()]; }
-    get now() { return this.module._web_now(); }
+    get state() { return this.run.state; }
+    get now() { return this.run.now; }
     get live() { return this.state === 'ready' || this.state === 'running'; }
+    get ended() { return this.run.ended; }
 
     // Runs until virtual time `ns` has passed (at a frame's end) or the program has ended,
     // and takes the samples made meanwhile.
     async runUntil(ns) {
-        const slice = new Promise((resolve) => { this.sliceDone = resolve; });
-        if (!this.ended) {
-            this.ended = this.module.ccall('web_run', 'number', ['number'], [ns], {async: true});
-            this.ended.then(() => this.sliceDone(), (failure) => {
-                this.failure = failure;
-                this.sliceDone();
-            });
-        } else {
-            this.resume(ns);
+        const slice = this.run.runUntil(ns);
+        if (!this.watched && this.run.ended) {
+            this.watched = true;
+            this.run.ended.catch((failure) => { this.failure = failure; });
         }
         await slice;
         if (this.failure) {
             throw this.failure;
         }
-        const m = this.module;
-        const at = m._web_samples() >> 1;
-        this.parts.push(m.HEAP16.slice(at, at + m._web_sample_count()));
-        m._web_samples_taken();
+        this.parts.push(this.run.takeSamples());
     }
 
     // One frame a slice (a slice ends at the first frame's end past its time) until the end,
@@ -81,14 +63,13 @@ class Run {
     }
 
     outcome() {
-        const m = this.module;
         return {
             state: this.state,
-            error: m.UTF8ToString(m._web_error()),
+            error: this.run.error,
             now: this.now,
-            frames: m._web_frames_seen(),
-            printed: m.UTF8ToString(m._web_printed_text()),
-            screen: m.UTF8ToString(m._web_screen_text()),
+            frames: this.run.framesSeen,
+            printed: this.run.printedText,
+            screen: this.run.screenText,
             samples: this.samples.length,
         };
     }
