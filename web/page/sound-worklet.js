@@ -5,8 +5,9 @@
 //
 // The resampler is a windowed sinc (48 taps, 512 phases, Kaiser window with beta 7, about
 // 70 dB down in its stop band) whose cutoff lies at 90 % of the lower of the two Nyquist
-// frequencies, so that nothing the chip makes above the device's band folds back into it. A context within 10 ppm of the chip's rate
-// (49,716 Hz, the rate of the launcher's WAV files) takes the samples as they are, one for one.
+// frequencies, so that nothing the chip makes above the device's band folds back into it. A
+// context within 10 ppm of the chip's rate (49,716 Hz, the rate of the launcher's WAV files)
+// takes the samples as they are, one for one.
 
 const TAPS = 48;
 const HALF = TAPS / 2;
@@ -27,8 +28,10 @@ function besselI0(x) {
     return sum;
 }
 
+const I0_OF_BETA = besselI0(KAISER_BETA);
+
 function kaiser(x) { // x in [-1, 1]
-    return besselI0(KAISER_BETA * Math.sqrt(Math.max(0, 1 - x * x))) / besselI0(KAISER_BETA);
+    return besselI0(KAISER_BETA * Math.sqrt(Math.max(0, 1 - x * x))) / I0_OF_BETA;
 }
 
 // kernel[p * TAPS + k]: the weight of input sample floor(t) - HALF + 1 + k for an output at
@@ -58,6 +61,11 @@ export class StreamResampler {
         // The passband ends at 90 % of the lower Nyquist frequency.
         this.kernel = this.same ? null : makeKernel(0.9 * Math.min(1, outRate / inRate));
         this.input = new Float32Array(1 << 16);
+        this.restart();
+    }
+
+    // A new stream from its start, with the same rates: the kernel and the buffer are kept.
+    restart() {
         this.start = 0;  // index (in the whole stream) of input[0]
         this.length = 0; // samples held
         this.ended = false;
@@ -171,7 +179,7 @@ if (typeof registerProcessor === 'function') {
         message(data) {
             if (data.reset !== undefined) {
                 this.generation = data.reset;
-                this.stream = new StreamResampler(this.chipRate, sampleRate);
+                this.stream.restart(); // building the kernel again would take longer than a quantum
                 this.playing = false;
             }
             if (data.samples) {
