@@ -5,6 +5,7 @@
 // pattern the module does not hold (which the player would read as silent zero memory).
 #pragma once
 
+#include "host/diagnostics/failure.h"
 #include "host/files/input_limits.h"
 
 #include <cstddef>
@@ -17,10 +18,10 @@
 
 namespace songplay {
 
-// A file that is not a song the player can play; the message says why.
-class SongFileError : public std::runtime_error {
+// A file that is not a song the player can play; the message says why. Bad input (status 2).
+class SongFileError : public host::Refused {
   public:
-    using std::runtime_error::runtime_error;
+    using host::Refused::Refused;
 };
 
 // A song source with errors: they have been reported already, one line each.

@@ -28,8 +28,6 @@ int play(const SongplayOptions& options, std::ostream& out, std::ostream& err,
     Song song;
     try {
         song = read_song(options.song_path, err);
-    } catch (const SongFileError& e) {
-        throw host::Refused(e.what()); // bad input, not bad usage
     } catch (const SongSourceErrors&) {
         return host::EXIT_USAGE;
     }
