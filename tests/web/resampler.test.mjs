@@ -1,9 +1,8 @@
 // The worklet's resampler (web/page/sound-worklet.js), on its own.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
+import {CHIP_RATE} from '../../web/page/sound.js';
 import {StreamResampler} from '../../web/page/sound-worklet.js';
-
-const CHIP_RATE = 3579545 / 72;
 
 function tone(frequency, rate, count, amplitude = 0.5) {
     return Int16Array.from({length: count},
