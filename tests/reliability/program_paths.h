@@ -1,10 +1,11 @@
 // The programs and files the whole-program checks run, and a folder of each test's own.
 #pragma once
 
+#include "tests/support/test_folder.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace reliability {
 
@@ -16,23 +17,11 @@ inline const std::string OPLRENDER = OPLRENDER_PATH;
 
 class InFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name) {
-            c = (c == '/') ? '_' : c;
-        }
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("reliability_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name) const { return (folder_ / name).string(); }
-    const std::filesystem::path& folder() const { return folder_; }
+    std::string file(const std::string& name) const { return folder_.file(name); }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
   private:
-    std::filesystem::path folder_;
+    test_support::TestFolder folder_{"reliability"};
 };
 
 } // namespace reliability

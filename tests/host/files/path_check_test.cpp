@@ -3,6 +3,7 @@
 #include "host/diagnostics/failure.h"
 #include "host/files/output_file.h"
 #include "host/files/path_check.h"
+#include "tests/support/test_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,15 +27,7 @@ struct PathsCase {
 
 class CheckPaths : public ::testing::TestWithParam<PathsCase> {
   protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        folder_ = fs::temp_directory_path() / ("path_check_" + std::to_string(getpid()) + name);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::ofstream(folder_ / "song.song") << "source";
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { std::ofstream(folder_.path() / "song.song") << "source"; }
 
     std::vector<host::NamedPath> named(const std::vector<std::string>& paths,
                                        const char* role) const {
@@ -42,22 +35,22 @@ class CheckPaths : public ::testing::TestWithParam<PathsCase> {
         for (const std::string& p : paths) {
             const bool absolute = p.starts_with("/") || p == "-";
             out.push_back(
-                {role + std::to_string(out.size()), absolute ? p : (folder_ / p).string()});
+                {role + std::to_string(out.size()), absolute ? p : (folder_.path() / p).string()});
         }
         return out;
     }
     std::size_t entries() const {
         return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+            std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()));
     }
 
-    fs::path folder_;
+    test_support::TestFolder folder_{"path_check"};
 };
 
 TEST_P(CheckPaths, RefusesWhatWouldLoseOrMixAFile) {
     const PathsCase& c = GetParam();
     if (c.make) {
-        c.make(folder_);
+        c.make(folder_.path());
     }
     const std::size_t before = entries();
     const auto inputs = named(c.inputs, "in");

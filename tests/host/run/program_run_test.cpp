@@ -5,6 +5,7 @@
 #include "host/diagnostics/interrupt_request.h"
 #include "host/run/program_run.h"
 #include "pc/vga.h"
+#include "tests/support/test_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,19 +20,9 @@ namespace fs = std::filesystem;
 
 class ProgramRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        host::clear_interrupt();
-        folder_ = fs::temp_directory_path() /
-                  ("program_run_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        host::clear_interrupt();
-        fs::remove_all(folder_);
-    }
-    std::string file(const char* name) const { return (folder_ / name).string(); }
+    void SetUp() override { host::clear_interrupt(); }
+    void TearDown() override { host::clear_interrupt(); }
+    std::string file(const char* name) const { return (folder_.path() / name).string(); }
 
     // The intro, fast and headless, recording everything, with a key at `key` seconds.
     host::RunRequest request(std::vector<pc::Nanoseconds> keys) const {
@@ -47,7 +38,7 @@ class ProgramRunTest : public ::testing::Test {
     }
     std::size_t files() const {
         return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+            std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()));
     }
     static std::uint32_t le32_at(const std::string& path, std::size_t at) {
         std::ifstream in(path, std::ios::binary);
@@ -59,7 +50,7 @@ class ProgramRunTest : public ::testing::Test {
 
     host::SteadyWallClock clock_;
     std::ostringstream errors_;
-    fs::path folder_;
+    test_support::TestFolder folder_{"program_run"};
 };
 
 TEST_F(ProgramRunTest, StopAskedForMidRunFinishesTheRecordingsAtTheNextFrame) {
@@ -124,7 +115,7 @@ class ProgramRunRefuses : public ProgramRunTest,
 TEST_P(ProgramRunRefuses, BeforeAnyFileIsMade) {
     host::RunRequest r = request({1'000'000'000});
     std::ofstream(file("song.bin")) << "a song";
-    GetParam().change(r, folder_);
+    GetParam().change(r, folder_.path());
     try {
         host::ProgramRun run(r, std::make_unique<host::NoDisplay>(), clock_, errors_);
         FAIL() << "accepted";

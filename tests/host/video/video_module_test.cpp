@@ -1,6 +1,7 @@
 // Finding and loading the video module: the first place that holds a file is taken; a place
 // that holds something else, or nothing anywhere, is refused with what --video needs.
 #include "host/video/video_module.h"
+#include "tests/support/test_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,17 +16,10 @@ using host::video::VideoModuleMissing;
 
 class VideoModule : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("video_module_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path file(const std::string& name) const { return folder_ / name; }
+    std::filesystem::path file(const std::string& name) const { return folder_.path() / name; }
 
   private:
-    std::filesystem::path folder_;
+    test_support::TestFolder folder_{"video_module"};
 };
 
 TEST_F(VideoModule, ThisBuildsModuleIsFoundAfterPlacesWithout) {

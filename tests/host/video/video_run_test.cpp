@@ -5,6 +5,7 @@
 #include "pc/chip_clock.h"
 #include "tests/support/png_reading.h"
 #include "tests/support/song_module_builder.h"
+#include "tests/support/test_folder.h"
 #include "tools/songplay/songplay_launcher.h"
 #include "video_decoding.h"
 
@@ -83,15 +84,7 @@ std::pair<std::int64_t, std::int64_t> frames_for_sound(std::size_t samples) {
 
 class VideoRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("video_run_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name) const { return (folder_ / name).string(); }
+    std::string file(const std::string& name) const { return (folder_.path() / name).string(); }
     std::string shot(std::int64_t k) const { return file("shot-" + std::to_string(k) + ".png"); }
     std::string final_shot() const { return file("final.png"); }
 
@@ -147,12 +140,13 @@ class VideoRun : public ::testing::Test {
     }
 
     std::size_t files_in_folder() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(folder_.path()),
+                          std::filesystem::directory_iterator()));
     }
 
   private:
-    std::filesystem::path folder_;
+    test_support::TestFolder folder_{"video_run"};
     std::set<std::int64_t> shot_frames_;
 };
 
