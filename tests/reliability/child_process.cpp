@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -45,7 +46,12 @@ Child::Child(const ChildSpec& spec) {
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     }
     if (pid_ == 0) {
-        // The child: only calls that are safe after fork, then exec.
+        // The child: only calls that are safe after fork, then exec. It goes with the test
+        // however the test ends (some children are told to run for hours), and leaves no
+        // core file.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(spec.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(stderr_file_.c_str(), O_WRONLY | O_TRUNC);
