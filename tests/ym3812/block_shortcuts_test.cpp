@@ -349,21 +349,35 @@ TEST_P(BlockShortcuts, MatchPlainPathAndReferenceModel) {
     expect_same(blocks, render_with_model(s.writes(), length), "reference model");
 }
 
+// The stream's first `length` samples asked of one chip piece by piece: `piece(k)` is the
+// length of the k-th piece (cut short at the end).
+template <typename PieceLength>
+std::vector<std::int16_t> render_in_pieces(const std::vector<RegisterWrite>& writes,
+                                           std::size_t length, PieceLength piece) {
+    Chip chip;
+    for (const RegisterWrite& w : writes) {
+        chip.write(w);
+    }
+    std::vector<std::int16_t> out(length);
+    for (std::size_t at = 0, k = 0; at < length; ++k) {
+        const std::size_t n = std::min<std::size_t>(piece(k), length - at);
+        chip.generate(std::span<std::int16_t>(out.data() + at, n));
+        at += n;
+    }
+    return out;
+}
+
 // The same streams produced in pieces of uneven length, so that blocks start and end elsewhere.
 TEST_P(BlockShortcuts, PiecesMatchPlainPath) {
     Stream s;
     GetParam().build(s);
     const std::uint64_t length = GetParam().length;
-    Chip chip;
-    for (const RegisterWrite& w : s.writes()) {
-        chip.write(w);
-    }
-    std::vector<std::int16_t> pieces(static_cast<std::size_t>(length));
-    for (std::size_t at = 0, piece = 1; at < pieces.size(); at += piece, piece = piece * 7 % 601) {
-        piece = std::min(piece, pieces.size() - at);
-        chip.generate(std::span<std::int16_t>(pieces.data() + at, piece));
-    }
-    expect_same(pieces, render(s.writes(), length, Chip::Path::plain), "plain path");
+    std::size_t previous = 1; // 1, 7, 49, 343, 594, 552, ... (times 7 mod 601)
+    const auto uneven = [&previous](std::size_t k) {
+        return k == 0 ? previous : (previous = previous * 7 % 601);
+    };
+    expect_same(render_in_pieces(s.writes(), std::size_t(length), uneven),
+                render(s.writes(), length, Chip::Path::plain), "plain path");
 }
 
 // The same streams in pieces of 1 to 20 steps: blocks shorter than the shortcuts' look back
@@ -372,17 +386,9 @@ TEST_P(BlockShortcuts, ShortPiecesMatchPlainPath) {
     Stream s;
     GetParam().build(s);
     const std::uint64_t length = GetParam().length;
-    Chip chip;
-    for (const RegisterWrite& w : s.writes()) {
-        chip.write(w);
-    }
-    std::vector<std::int16_t> pieces(static_cast<std::size_t>(length));
-    for (std::size_t at = 0, k = 0; at < pieces.size(); ++k) {
-        const std::size_t piece = std::min<std::size_t>(1 + k % 20, pieces.size() - at);
-        chip.generate(std::span<std::int16_t>(pieces.data() + at, piece));
-        at += piece;
-    }
-    expect_same(pieces, render(s.writes(), length, Chip::Path::plain), "plain path");
+    expect_same(
+        render_in_pieces(s.writes(), std::size_t(length), [](std::size_t k) { return 1 + k % 20; }),
+        render(s.writes(), length, Chip::Path::plain), "plain path");
 }
 
 // A quiet channel whose silent modulator feeds itself back, in a block of fewer steps than the
@@ -402,18 +408,12 @@ TEST(BlockShortcuts, QuietFeedbackInABlockShorterThanTheLookBack) {
                     s.instrument(0, 1, 0x21, 0x00, 0xF0, 0x00);
                     s.note(0, fnum, block, true);
                     const std::size_t length = 1200;
-                    Chip chip;
-                    for (const RegisterWrite& w : s.writes()) {
-                        chip.write(w);
-                    }
-                    std::vector<std::int16_t> pieces(length);
-                    std::size_t at = 0;
-                    for (const std::size_t piece : {std::size_t{1024}, std::size_t{2}, short_block,
-                                                    length - 1026 - short_block}) {
-                        chip.generate(std::span<std::int16_t>(pieces.data() + at, piece));
-                        at += piece;
-                    }
-                    expect_same(pieces, render(s.writes(), length, Chip::Path::plain),
+                    const std::size_t pieces[] = {1024, 2, short_block};
+                    const auto piece = [&pieces, length](std::size_t k) {
+                        return k < std::size(pieces) ? pieces[k] : length;
+                    };
+                    expect_same(render_in_pieces(s.writes(), length, piece),
+                                render(s.writes(), length, Chip::Path::plain),
                                 "plain path, FB " + std::to_string(feedback) + ", f-number " +
                                     std::to_string(fnum) + ", block " + std::to_string(block) +
                                     ", a block of " + std::to_string(short_block));
