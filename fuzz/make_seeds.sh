@@ -16,8 +16,7 @@ songc="$build/tools/songc/songc"
 picc="$build/tools/picc/picc"
 songplay="$build/tools/songplay/songplay"
 corpus=fuzz/corpus
-# Each seed is written over its old self; the inputs kept from fuzzing rounds (named by their
-# hash) stay.
+rm -rf "$corpus"
 mkdir -p "$corpus"/{player_commands,song_source,picture_source,chip_vector,vgm_reader}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
